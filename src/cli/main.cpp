@@ -1,0 +1,34 @@
+// corvane-ctl: the command-line companion of Corvane.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/cli_context.h"
+#include "cli/hid_list_command.h"
+#include "cli/info_command.h"
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+  using namespace corvane;
+  CLI::App app{"corvane-ctl: list, read and configure Corvane devices"};
+  app.require_subcommand(1);
+  bool demo = false;
+  bool trace = false;
+  app.add_flag("--demo", demo, "use the simulated devices instead of the attached ones");
+  app.add_flag("--trace", trace, "print every frame sent and received");
+
+  auto* hid_list = app.add_subcommand("hid-list", "list the HID interfaces and mark the supported ones");
+  std::string device = "keyboard";
+  auto* info = app.add_subcommand("info", "read a device's information block");
+  info->add_option("--device", device, "keyboard, mouse or pad")
+      ->check(CLI::IsMember({"keyboard", "mouse", "pad"}))
+      ->capture_default_str();
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
+  cli::Context ctx{cli::make_backend(demo), std::cout, std::cerr};
+  if (hid_list->parsed()) return cli::run_hid_list(ctx);
+  if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
+  return 0;
+}
