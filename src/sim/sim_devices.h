@@ -24,7 +24,7 @@ struct SimKeyCode {
 };
 
 struct SimDeviceSpec {
-  std::string name;  // word of the locator: "sim:<name>-cable-<n>"
+  std::string name{};  // word of the locator: "sim:<name>-cable-<n>"
   SimDeviceKind kind = SimDeviceKind::keyboard;
 
   // USB identities of the two connections; a product ID of 0 means the
@@ -52,8 +52,8 @@ struct SimDeviceSpec {
 
   // Factory key table in the device's own key order (3 bytes per key) and one
   // attribute byte per key. Memory beyond the factory keys reads as zeros.
-  std::vector<SimKeyCode> factory_keys;
-  std::vector<uint8_t> key_attributes;
+  std::vector<SimKeyCode> factory_keys{};
+  std::vector<uint8_t> key_attributes{};
   uint16_t key_memory_size = 512;  // one key-table block; 0x1B covers a third of it
 
   // Configuration memory: `config_profiles` on-board profile blocks
@@ -61,7 +61,7 @@ struct SimDeviceSpec {
   // the memory (byte 0 of block 0) is the current on-board profile index.
   uint16_t config_stride = 64;
   uint8_t config_profiles = 4;
-  std::vector<uint8_t> config_defaults;
+  std::vector<uint8_t> config_defaults{};
 
   std::array<uint8_t, 6> status{};  // answered to 0x1A at address 0
 
