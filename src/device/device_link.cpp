@@ -30,7 +30,7 @@ std::string format_frame_line(std::span<const uint8_t, 32> half) {
   line.reserve(32 * 3 + 8);
   char hex[4];
   for (size_t i = 0; i < half.size(); ++i) {
-    if (i > 0) line += (i % 4 != 0) ? " " : (i <= 16 ? "   " : "  ");
+    if (i > 0) line += (i % 4 != 0) ? " " : (i < 16 ? "   " : "  ");
     std::snprintf(hex, sizeof hex, "%02x", half[i]);
     line += hex;
   }
