@@ -1,0 +1,51 @@
+// Every JSON file of the program is read and written here.
+//
+// Reading: a missing, empty or unparsable file (or one that is not a regular
+// file) gives a null value; nothing is thrown and nothing reaches the user.
+// Writing: jsoncpp's styled form (3-space indentation) with one trailing
+// newline. A write never leaves a half-written file behind: the text goes to
+// a temporary file in the same folder, is flushed to the disk and renamed over
+// the old file, and the folder entry is flushed too, so after a crash or a
+// power cut the file holds either the old or the new document.
+#pragma once
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+class JsonFile {
+ public:
+  enum class Status { ok, missing, empty, invalid };
+
+  struct ReadResult {
+    Json::Value value;  // null unless status is ok
+    Status status = Status::missing;
+  };
+
+  // Reads and parses a whole file; tells why a null value came back.
+  static ReadResult ReadWithStatus(const std::filesystem::path& path);
+  static Json::Value Read(const std::filesystem::path& path) { return ReadWithStatus(path).value; }
+
+  // Parses a document held in memory (null when it is not JSON).
+  static Json::Value Parse(std::string_view text);
+
+  // The styled text written to files, ending with exactly one newline.
+  static std::string Styled(const Json::Value& value);
+
+  // Replaces the file atomically; false when any step failed (the old file,
+  // if any, is then left as it was).
+  static bool Write(const Json::Value& value, const std::filesystem::path& path);
+
+  // Files larger than this are not parsed (read as invalid).
+  static constexpr std::uintmax_t kMaxFileSize = 256u * 1024u * 1024u;
+
+ private:
+  static bool parse(std::string_view text, Json::Value& root);
+};
+
+}  // namespace corvane
