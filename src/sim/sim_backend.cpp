@@ -119,6 +119,7 @@ struct SimBackend::State {
   std::deque<SimTraffic> traffic;
   size_t traffic_limit = 200000;
   bool enumerate_fails = false;
+  int blocked_reads = 0;
 
   Connection* find(std::string_view locator) {
     for (auto& d : devices)
@@ -258,7 +259,9 @@ class SimHandle final : public HidHandle {
         }
         // A finite limit never waits: nothing deliverable counts as a time-out.
         if (timeout_ms != kInfiniteTimeout) break;
+        ++state_->blocked_reads;
         state_->changed.wait(lock);
+        --state_->blocked_reads;
       }
       if (--h_.readers == 0) state_->changed.notify_all();
     }
@@ -269,10 +272,13 @@ class SimHandle final : public HidHandle {
   int write(std::span<const uint8_t> report, int timeout_ms) override {
     std::lock_guard lock(state_->mutex);
     int result = 0;
-    // Only the command collection has an output report, of exactly 64 bytes.
-    if (h_.can_write && !h_.dead && !h_.aborted && h_.info.collection == kSimCommandCollection &&
-        report.size() == 64 && report[0] == 0x04)
-      result = state_->take_frame(*h_.connection, report);
+    // A report must have the length and ID its collection declares. The lock
+    // LEDs of the keyboard collection are taken and not shown anywhere.
+    const SimCollectionLayout* layout = sim_collection(h_.info.collection);
+    if (h_.can_write && !h_.dead && !h_.aborted && layout && layout->output_length != 0 &&
+        report.size() == layout->output_length && report[0] == layout->report_id)
+      result = h_.info.collection == kSimCommandCollection ? state_->take_frame(*h_.connection, report)
+                                                          : static_cast<int>(report.size());
     state_->record(h_, SimTraffic::Direction::write, report, result, timeout_ms);
     return result;
   }
@@ -442,6 +448,11 @@ void SimBackend::set_traffic_limit(size_t limit) {
   std::lock_guard lock(state_->mutex);
   state_->traffic_limit = limit;
   while (state_->traffic.size() > limit) state_->traffic.pop_front();
+}
+
+int SimBackend::blocked_reads() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->blocked_reads;
 }
 
 void SimBackend::with_firmware(SimDeviceId device, const std::function<void(SimFirmware&)>& fn) {

@@ -115,7 +115,12 @@ class SimBackend final : public HidBackend {
   // Recording keeps at most `limit` entries, dropping the oldest (demo runs).
   void set_traffic_limit(size_t limit);
 
-  // Runs `fn` on the device's firmware under the simulator's lock.
+  // Reads with no time limit that are waiting now; lets a test know that a
+  // reader thread is parked in read() before it unplugs or aborts.
+  int blocked_reads() const;
+
+  // Runs `fn` on the device's firmware under the simulator's lock; `fn` must
+  // not call back into the backend.
   void with_firmware(SimDeviceId device, const std::function<void(SimFirmware&)>& fn);
   // A copy of one memory region, taken under the lock.
   std::vector<uint8_t> region(SimDeviceId device, SimRegion r) const;

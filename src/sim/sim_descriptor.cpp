@@ -7,7 +7,8 @@ namespace {
 
 // Four top-level application collections, each with its own report ID.
 constexpr uint8_t kDescriptor[] = {
-    // 1: boot-style keyboard, report 1: modifier bits, a reserved byte, six key usages.
+    // 1: boot-style keyboard, report 1: modifier bits, a reserved byte, six
+    // key usages in; the five lock-key LEDs out.
     0x05, 0x01,        // Usage Page (Generic Desktop)
     0x09, 0x06,        // Usage (Keyboard)
     0xA1, 0x01,        // Collection (Application)
@@ -23,6 +24,16 @@ constexpr uint8_t kDescriptor[] = {
     0x75, 0x08,        //   Report Size (8)
     0x95, 0x01,        //   Report Count (1)
     0x81, 0x01,        //   Input (Constant): reserved byte
+    0x05, 0x08,        //   Usage Page (LEDs)
+    0x19, 0x01,        //   Usage Minimum (Num Lock)
+    0x29, 0x05,        //   Usage Maximum (Kana)
+    0x75, 0x01,        //   Report Size (1)
+    0x95, 0x05,        //   Report Count (5)
+    0x91, 0x02,        //   Output (Data, Variable, Absolute)
+    0x75, 0x03,        //   Report Size (3)
+    0x95, 0x01,        //   Report Count (1)
+    0x91, 0x01,        //   Output (Constant): padding
+    0x05, 0x07,        //   Usage Page (Keyboard/Keypad)
     0x19, 0x00,        //   Usage Minimum (0)
     0x29, 0xFF,        //   Usage Maximum (255)
     0x15, 0x00,        //   Logical Minimum (0)
@@ -80,7 +91,7 @@ constexpr uint8_t kDescriptor[] = {
 };
 
 constexpr std::array<SimCollectionLayout, 4> kCollections = {{
-    {1, 0x0001, 0x0006, 1, 9, 0, 0},
+    {1, 0x0001, 0x0006, 1, 9, 2, 0},
     {2, 0x0001, 0x0080, 2, 2, 0, 0},
     {3, 0x000C, 0x0001, 3, 3, 0, 0},
     {4, 0xFF1C, 0x0092, 4, 64, 64, 0},
