@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,8 @@ class ScriptedBackend : public HidBackend {
   struct Script {
     std::deque<ScriptedRead> reads;
     bool fail_writes = false;
+    // Runs at the start of each write, outside the backend's lock.
+    std::function<void()> on_write;
     std::vector<uint8_t> descriptor = kCommandAndSyncDescriptor;
     HidDeviceInfo info;
   };
@@ -132,6 +135,13 @@ class ScriptedBackend::Handle : public HidHandle {
     return moved;
   }
   int write(std::span<const uint8_t> report, int timeout_ms) override {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(backend_.mutex_);
+      auto it = backend_.scripts_.find(path_);
+      if (it != backend_.scripts_.end()) hook = it->second.on_write;
+    }
+    if (hook) hook();
     std::lock_guard lock(backend_.mutex_);
     auto it = backend_.scripts_.find(path_);
     const bool ok = !aborted_ && it != backend_.scripts_.end() && !it->second.fail_writes;
