@@ -1,0 +1,40 @@
+// The profile bar's sequences that reach the device: selecting a profile and
+// resetting it to the default profile. The window asks for confirmation and
+// shows the messages; the device side goes through ProfileDeviceHooks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profile/profile_device_hooks.h"
+#include "profile/profile_list.h"
+
+namespace corvane {
+
+struct ProfileMessage {
+  std::string key;                // language text key
+  std::optional<int> number;      // the value for a key whose text is a format
+  bool operator==(const ProfileMessage&) const = default;
+};
+
+struct SequenceOutcome {
+  ProfileOutcome list;                    // the profile list's part
+  std::vector<ProfileMessage> messages;   // to show, in order
+  // A reset also restores the user's music styles from their template; that
+  // belongs to the main window, which does it when this is set.
+  bool restore_music_styles = false;
+};
+
+// Selecting profile `index` (run by the window 400 ms after the user chose it):
+// record the selection, give the device its identifier and paths, load the
+// profile, drop key bindings of missing macros, show it, write the settings,
+// upload the macros, load the keyboard's colour group and write the key table.
+SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceHooks& device);
+
+// Reset of the selected profile: its file is rewritten from the default
+// profile, the device reloads and writes it; keyboards and mice upload their
+// macros and key table again.
+SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device);
+
+}  // namespace corvane
