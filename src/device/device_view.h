@@ -1,0 +1,40 @@
+// What a device object tells the world: its page (drawn by the user
+// interface) and the main window's device messages. The Qt page and window
+// implement these; tests and corvane-ctl record or print them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace corvane {
+
+class CTarnUSBDevice;
+
+class DeviceView {
+ public:
+  virtual ~DeviceView() = default;
+  // The page shows the device's state and profile again.
+  virtual void refresh_page(CTarnUSBDevice& /*device*/) {}
+  // The power panel shows the 6 status bytes.
+  virtual void show_power_status(CTarnUSBDevice& /*device*/, const std::array<uint8_t, 6>& /*status*/) {}
+};
+
+// The main window's device messages.
+class DeviceEvents {
+ public:
+  virtual ~DeviceEvents() = default;
+  // Message 3331: a device kind became reachable or not.
+  virtual void on_reachable(size_t /*kind_row*/, bool /*reachable*/) {}
+  // Message 3329: the battery byte of a power status read.
+  virtual void on_power_status(int /*battery*/) {}
+  // Message 3333: firmware older than this program expects.
+  virtual void on_firmware_outdated(uint16_t /*product_id*/, uint16_t /*version*/) {}
+  // The product message: discovery finished its first pass.
+  virtual void on_product_message() {}
+  // An entry was shown, hidden or selected, or the device list changed.
+  virtual void on_entries_changed() {}
+  // Cable and receiver changed places for a device.
+  virtual void on_connection_switched(size_t /*kind_row*/, bool /*on_receiver*/) {}
+};
+
+}  // namespace corvane

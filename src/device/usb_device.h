@@ -1,0 +1,171 @@
+// The device object of one kind: owner of the device's two links, its state
+// as last read from it and its sync threads. Kinds derive from it; their
+// operations are the virtual operations below, in this order.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device/commands.h"
+#include "device/device_kinds.h"
+#include "device/device_link.h"
+#include "device/device_view.h"
+#include "device/supported_interfaces.h"
+#include "platform/main_loop.h"
+
+namespace corvane {
+
+class SyncThread;
+
+// Where a key press or release reported by the device goes (the lighting
+// engine's key reactions): the key position, and 1 press or 2 release. A
+// position of kAllKeys asks for a click reaction on every LED.
+using KeyReactionSink = std::function<void(int key_position, int action)>;
+inline constexpr int kAllKeys = -1;
+
+struct LedColour {
+  uint8_t red = 0, green = 0, blue = 0, brightness = 0;
+};
+
+class CTarnUSBDevice {
+ public:
+  CTarnUSBDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events);
+  virtual ~CTarnUSBDevice();
+  CTarnUSBDevice(const CTarnUSBDevice&) = delete;
+  CTarnUSBDevice& operator=(const CTarnUSBDevice&) = delete;
+
+  virtual const char* ClassName() const { return "TarnUSBDevice"; }
+
+  // --- Virtual operations, in order. The lighting effect operations join
+  // this list with the lighting engine.
+  virtual int ApplyProfile() { return 0; }
+  virtual void SendLightFrame() {}
+  virtual void SetLedColour(size_t index, LedColour colour);
+  virtual LedColour GetLedColour(size_t index) const;
+  virtual void ReadState() {}
+  virtual void RereadConfig() {}
+  virtual int Spare1() { return 0; }
+  virtual int Spare2() { return 0; }
+  virtual void ReadPower() {}
+  virtual bool IsReachable() { return true; }
+  virtual int LoadProfile() { return 0; }
+  virtual int ReloadProfile() { return 0; }
+  virtual void RefreshPage();
+  virtual void RefreshKeys() {}
+  virtual void ValidateMacroKeys() {}
+  virtual void ResetToDefault() {}
+  virtual int WriteKeyTable(const std::vector<uint32_t>& /*codes*/) { return 0; }
+  virtual int WriteCurrentKeyTable() { return 0; }
+  virtual int WriteMacros() { return 0; }
+  virtual int WriteConfig() { return 0; }
+  virtual void BuildDeviceLists() {}
+  virtual void SetKeyMap(const std::vector<uint8_t>& map) { key_map_ = map; }
+  virtual void SwitchFunctionTab(int type) { function_type_ = type; }
+  virtual int FunctionType() const { return function_type_; }
+  virtual void SetProfilePaths() {}
+  virtual std::string ProfileName() const { return {}; }
+  virtual void SaveProfile() {}
+  virtual void SetTypeIndex(int index) { type_index_ = index; }
+  virtual int TypeIndex() const { return type_index_; }
+  virtual void SelectKey(int key) { selected_key_ = key; }
+
+  // --- Sync reports, on the sync thread: what the device reported by itself.
+  void on_sync_code(uint16_t code, bool receiver_interface);
+
+  // --- State shared with discovery and the other features.
+  size_t kind_row() const { return kind_row_; }
+  const DeviceKind& kind() const { return kDeviceKinds[kind_row_]; }
+  bool battery() const { return kDevicePages[kind_row_].battery; }
+  const SupportedInterface& identity() const { return identity_; }
+  // Stores the identity of the wired row (receiver rows store their partner's).
+  void set_identity(const SupportedInterface& identity) { identity_ = identity; }
+  DeviceType type() const { return identity_.type; }
+
+  DeviceLink& command_link() { return command_link_; }
+  DeviceLink& sync_link() { return sync_link_; }
+  const std::array<uint8_t, kDeviceInfoSize>& device_info() const { return device_info_; }
+  const std::vector<uint8_t>& key_table() const { return key_table_; }
+  const std::vector<uint8_t>& key_attributes() const { return key_attributes_; }
+  const std::vector<uint8_t>& key_map() const { return key_map_; }
+  int key_count() const { return kDevicePages[kind_row_].key_count; }
+  int led_count() const { return kDevicePages[kind_row_].led_count; }
+
+  // The on-board profile the device reports as current, and the second
+  // on-board value that the 0x11xx reports carry.
+  int current_profile_index() const { return current_profile_index_; }
+  int onboard_value() const { return onboard_value_; }
+  bool onboard_change() const { return onboard_change_; }
+  void set_onboard_change(bool on) { onboard_change_ = on; }
+  const std::vector<uint8_t>& config_block() const { return config_block_; }
+
+  // Power reads are suspended while the window is hidden.
+  void set_power_suspended(bool on) { power_suspended_ = on; }
+  bool power_suspended() const { return power_suspended_; }
+  bool host_lighting_control() const { return host_lighting_control_; }
+  void set_host_lighting_control(bool on) { host_lighting_control_ = on; }
+
+  void set_view(DeviceView* view) { view_ = view; }
+  void set_key_reaction_sink(KeyReactionSink sink);
+  // The entry's timers (1002 re-read) are keyed by this owner.
+  void set_entry_owner(MainLoop::Owner owner) { entry_owner_ = owner; }
+  MainLoop::Owner entry_owner() const { return entry_owner_; }
+
+  // Sync threads: one per open sync interface, the wired one and the receiver one.
+  bool sync_open(bool receiver) const;
+  int open_sync(bool receiver, const std::string& path);
+  void close_sync(bool receiver);
+  // How long a stop waits for this kind's sync threads.
+  std::chrono::milliseconds sync_stop_limit() const;
+  const char* sync_exit_text() const;
+
+ protected:
+  // Reads the device's current on-board profile index, then its block.
+  int read_current_config(uint32_t block_length, uint32_t stride);
+  void send_firmware_outdated(uint16_t product_id, uint16_t version) {
+    events_.on_firmware_outdated(product_id, version);
+  }
+  // The common power read: 6 status bytes at address 0, byte 3 marking the receiver.
+  void read_power_status();
+  void set_device_info(const std::array<uint8_t, kDeviceInfoSize>& info) { device_info_ = info; }
+  std::vector<uint8_t>& mutable_key_table() { return key_table_; }
+  std::vector<uint8_t>& mutable_key_attributes() { return key_attributes_; }
+  void route_key_reaction(int key_position, int action);
+
+  MainLoop& loop_;
+  DeviceEvents& events_;
+  DeviceView* view_ = nullptr;
+
+ private:
+  void start_reread_timer(std::chrono::milliseconds delay);
+
+  size_t kind_row_;
+  SupportedInterface identity_;
+  int type_index_;
+  DeviceLink command_link_;
+  DeviceLink sync_link_;
+  std::array<uint8_t, kDeviceInfoSize> device_info_{};
+  std::vector<uint8_t> key_table_;
+  std::vector<uint8_t> key_attributes_;
+  std::vector<uint8_t> key_map_;
+  std::vector<uint8_t> config_block_;
+  std::vector<LedColour> leds_;
+  std::atomic<bool> onboard_change_{false};
+  std::atomic<bool> power_suspended_{false};
+  std::atomic<bool> host_lighting_control_{true};
+  int current_profile_index_ = 0;
+  int onboard_value_ = 0;
+  int function_type_ = 1;
+  int selected_key_ = -1;
+  MainLoop::Owner entry_owner_ = nullptr;
+  std::mutex reaction_mutex_;
+  KeyReactionSink reaction_sink_;
+  std::unique_ptr<SyncThread> sync_threads_[2];  // wired, receiver
+};
+
+}  // namespace corvane

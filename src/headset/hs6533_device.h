@@ -1,0 +1,17 @@
+// The headset's device object. Discovery never attaches a headset (its row
+// has no USB identity); the headset's own operations come with its library.
+#pragma once
+
+#include "device/usb_device.h"
+
+namespace corvane {
+
+class CTarnHS6533Device : public CTarnUSBDevice {
+ public:
+  CTarnHS6533Device(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
+      : CTarnUSBDevice(kHeadsetKind, backend, loop, events) {}
+
+  const char* ClassName() const override { return "TarnHS6533Device"; }
+};
+
+}  // namespace corvane
