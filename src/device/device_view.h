@@ -33,6 +33,8 @@ class DeviceEvents {
   virtual void on_product_message() {}
   // An entry was shown, hidden or selected, or the device list changed.
   virtual void on_entries_changed() {}
+  // The window comes up and to the front (a device was added, a second start).
+  virtual void on_raise_window() {}
   // Cable and receiver changed places for a device.
   virtual void on_connection_switched(size_t /*kind_row*/, bool /*on_receiver*/) {}
 };

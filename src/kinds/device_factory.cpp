@@ -6,8 +6,8 @@
 
 namespace corvane {
 
-std::unique_ptr<CTarnUSBDevice> StandardDeviceFactory::create(size_t kind_row, HidBackend* backend, MainLoop& loop,
-                                                              DeviceEvents& events) {
+std::unique_ptr<CTarnUSBDevice> make_device(size_t kind_row, HidBackend* backend, MainLoop& loop,
+                                            DeviceEvents& events) {
   switch (kind_row) {
     case kMouseKind:
       return std::make_unique<CTarnMouseDevice>(backend, loop, events);

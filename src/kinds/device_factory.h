@@ -1,5 +1,5 @@
-// Creates the device object of a kind; discovery is handed one, so it never
-// needs to know the kinds itself.
+// Creates the device object of a kind. Discovery is handed this, so the
+// device layer never needs to know the kinds themselves.
 #pragma once
 
 #include <memory>
@@ -8,18 +8,8 @@
 
 namespace corvane {
 
-class DeviceFactory {
- public:
-  virtual ~DeviceFactory() = default;
-  virtual std::unique_ptr<CTarnUSBDevice> create(size_t kind_row, HidBackend* backend, MainLoop& loop,
-                                                 DeviceEvents& events) = 0;
-};
-
-// The program's kinds: mouse, keyboard, mouse pad, headset.
-class StandardDeviceFactory final : public DeviceFactory {
- public:
-  std::unique_ptr<CTarnUSBDevice> create(size_t kind_row, HidBackend* backend, MainLoop& loop,
-                                         DeviceEvents& events) override;
-};
+// The mouse, keyboard, mouse pad or headset object; nullptr for another row.
+std::unique_ptr<CTarnUSBDevice> make_device(size_t kind_row, HidBackend* backend, MainLoop& loop,
+                                            DeviceEvents& events);
 
 }  // namespace corvane

@@ -1,0 +1,111 @@
+// The main window's device handling, without the window: the slot list and
+// the grab thread, one device object and entry per kind, attaching and
+// losing interfaces, cable/receiver switching, sync interfaces, and the
+// entries' timers. Everything here runs on the main thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "device/device_view.h"
+#include "device/discovery.h"
+#include "device/slot_list.h"
+#include "device/usb_device.h"
+#include "platform/main_loop.h"
+
+namespace corvane {
+
+// Entry timers.
+namespace entry_timer {
+inline constexpr int kLightingTick = 1000;
+inline constexpr int kFirstRead = 1001;
+inline constexpr int kReread = 1002;
+inline constexpr int kPower = 1005;
+inline constexpr int kPresence = 1007;
+}  // namespace entry_timer
+
+// A device's entry in the device list.
+struct DeviceEntry {
+  std::unique_ptr<CTarnUSBDevice> device;
+  size_t kind_row = 0;
+  bool visible = false;
+  bool selected = false;
+};
+
+using DeviceCreator = std::function<std::unique_ptr<CTarnUSBDevice>(size_t kind_row)>;
+
+class DeviceManager final : public DiscoveryHandler {
+ public:
+  DeviceManager(HidBackend& backend, MainLoop& loop, DeviceCreator create, DeviceEvents& events);
+  ~DeviceManager() override;
+  DeviceManager(const DeviceManager&) = delete;
+  DeviceManager& operator=(const DeviceManager&) = delete;
+
+  // Creates the mouse and keyboard entries (hidden) and, unless told not to,
+  // starts the grab thread. Tests run discovery passes themselves.
+  void start(bool run_grab_thread = true);
+  // Stops the grab thread and every device's threads and timers.
+  void shutdown();
+
+  // DiscoveryHandler
+  void on_device_add(size_t slot) override;
+  void on_device_lost(size_t slot) override;
+  void on_product_message() override;
+
+  void switch_connection(size_t slot);
+  void attach_sync(size_t slot);
+  void detach_sync(size_t slot);
+
+  // Message 3331: show (selecting it when nothing is visible) or lose the entry.
+  void set_reachable(size_t kind_row, bool reachable);
+  void select_entry(DeviceEntry* entry);
+  // Shows the previous or next visible entry.
+  void select_prev();
+  void select_next();
+  bool any_visible() const;
+  DeviceEntry* selected() const;
+  DeviceEntry* entry_of_kind(size_t kind_row) const;
+  const std::vector<std::unique_ptr<DeviceEntry>>& entries() const { return entries_; }
+  // Power reads of mice and keyboards stop while the window is hidden.
+  void set_power_suspended(bool on);
+  // While false, entries do not redraw their preview on the lighting tick.
+  void set_window_active(bool active) { window_active_ = active; }
+
+  SlotList& slots() { return slots_; }
+  DeviceDiscovery& discovery() { return discovery_; }
+  // Messages still to be handled after the waiting window closes; the window
+  // shows one while a device switches connection.
+  std::function<void()> close_waiting_window;
+
+ private:
+  // The identity a device is known by: the row itself, the command row of a
+  // sync row, or the wired partner of a receiver row.
+  SupportedInterface reference_identity(size_t slot, bool to_command_row) const;
+  DeviceEntry* entry_for_identity(const SupportedInterface& identity) const;
+  DeviceEntry* create_entry(size_t kind_row);
+  DeviceEntry* find_or_create(size_t slot);
+  void attach_keyboard_or_mouse(size_t slot);
+  void attach_simple(size_t slot);
+  void lose_command_row(size_t slot);
+  void entry_lost(DeviceEntry* entry);
+  void show_entry(DeviceEntry* entry);
+
+  void start_first_read(DeviceEntry* entry, std::chrono::milliseconds delay);
+  void on_first_read(DeviceEntry* entry);
+  void on_lighting_tick(DeviceEntry* entry);
+  void on_power_timer(DeviceEntry* entry);
+  void on_presence_timer(DeviceEntry* entry);
+
+  HidBackend& backend_;
+  MainLoop& loop_;
+  DeviceCreator create_;
+  DeviceEvents& events_;
+  SlotList slots_;
+  DeviceDiscovery discovery_;
+  std::vector<std::unique_ptr<DeviceEntry>> entries_;
+  bool window_active_ = true;
+};
+
+}  // namespace corvane
