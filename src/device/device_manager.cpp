@@ -69,16 +69,17 @@ void DeviceManager::start(bool run_grab_thread) {
   if (run_grab_thread) discovery_.start();
 }
 
-void DeviceManager::shutdown() {
-  discovery_.stop();
+bool DeviceManager::shutdown() {
+  bool in_time = discovery_.stop() == StopOutcome::ended;
   for (auto& entry : entries_) {
     loop_.stop_timers(entry.get());
     if (entry->device) {
-      entry->device->close_sync(false);
-      entry->device->close_sync(true);
+      in_time &= entry->device->close_sync(false) == StopOutcome::ended;
+      in_time &= entry->device->close_sync(true) == StopOutcome::ended;
     }
   }
   entries_.clear();
+  return in_time;
 }
 
 DeviceEntry* DeviceManager::create_entry(size_t kind_row) {

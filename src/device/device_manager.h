@@ -46,8 +46,9 @@ class DeviceManager final : public DiscoveryHandler {
   // Creates the mouse and keyboard entries (hidden) and, unless told not to,
   // starts the grab thread. Tests run discovery passes themselves.
   void start(bool run_grab_thread = true);
-  // Stops the grab thread and every device's threads and timers.
-  void shutdown();
+  // Stops the grab thread and every device's threads and timers; false when
+  // some thread did not end within its limit.
+  bool shutdown();
 
   // DiscoveryHandler
   void on_device_add(size_t slot) override;

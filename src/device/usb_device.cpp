@@ -155,15 +155,17 @@ int CTarnUSBDevice::open_sync(bool receiver, const std::string& path) {
   return 1;
 }
 
-void CTarnUSBDevice::close_sync(bool receiver) {
+StopOutcome CTarnUSBDevice::close_sync(bool receiver) {
   auto& thread = sync_threads_[receiver ? 1 : 0];
+  StopOutcome outcome = StopOutcome::ended;
   if (thread) {
-    thread->stop(sync_stop_limit());
+    outcome = thread->stop(sync_stop_limit());
     thread.reset();
   }
   HidInterface& hid = receiver ? sync_link_.receiver() : sync_link_.wired();
   std::lock_guard lock(receiver ? sync_link_.receiver_sync_lock() : sync_link_.exchange_lock());
   hid.close();
+  return outcome;
 }
 
 std::chrono::milliseconds CTarnUSBDevice::sync_stop_limit() const {

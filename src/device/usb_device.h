@@ -17,11 +17,10 @@
 #include "device/device_link.h"
 #include "device/device_view.h"
 #include "device/supported_interfaces.h"
+#include "device/sync_thread.h"
 #include "platform/main_loop.h"
 
 namespace corvane {
-
-class SyncThread;
 
 // Where a key press or release reported by the device goes (the lighting
 // engine's key reactions): the key position, and 1 press or 2 release. A
@@ -119,7 +118,8 @@ class CTarnUSBDevice {
   // Sync threads: one per open sync interface, the wired one and the receiver one.
   bool sync_open(bool receiver) const;
   int open_sync(bool receiver, const std::string& path);
-  void close_sync(bool receiver);
+  // Stops the interface's thread (reporting whether it ended in time) and closes it.
+  StopOutcome close_sync(bool receiver);
   // How long a stop waits for this kind's sync threads.
   std::chrono::milliseconds sync_stop_limit() const;
   const char* sync_exit_text() const;
