@@ -8,13 +8,15 @@
 
 namespace corvane::cli {
 
-std::unique_ptr<HidBackend> make_backend(bool demo) {
-  if (!demo) return std::make_unique<HidrawBackend>();
+Context make_context(bool demo, std::ostream& out, std::ostream& err) {
+  if (!demo) return Context{std::make_unique<HidrawBackend>(), out, err};
   auto sim = std::make_unique<SimBackend>();
+  sim->set_traffic_limit(0);  // a long demo run keeps no traffic record
   sim->plug(sim_keyboard_spec(), SimLinkKind::cable);
   sim->plug(sim_mouse_spec(), SimLinkKind::receiver);
   sim->plug(sim_mouse_pad_spec(), SimLinkKind::cable);
-  return sim;
+  SimBackend* raw = sim.get();
+  return Context{std::move(sim), out, err, raw};
 }
 
 std::optional<DeviceKindArg> parse_kind(const std::string& word) {

@@ -10,6 +10,10 @@
 #include "device/hid_backend.h"
 #include "device/supported_interfaces.h"
 
+namespace corvane {
+class SimBackend;
+}
+
 namespace corvane::cli {
 
 // Exit codes a script can act on.
@@ -23,11 +27,12 @@ struct Context {
   std::unique_ptr<HidBackend> backend;
   std::ostream& out;
   std::ostream& err;
+  SimBackend* sim = nullptr;  // the simulator behind `backend` with --demo
 };
 
 // The real hidraw backend, or with `demo` the simulator holding a keyboard on
 // its cable, a mouse on its receiver and a mouse pad.
-std::unique_ptr<HidBackend> make_backend(bool demo);
+Context make_context(bool demo, std::ostream& out, std::ostream& err);
 
 enum class DeviceKindArg { keyboard, mouse, pad };
 std::optional<DeviceKindArg> parse_kind(const std::string& word);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
+#include "cli/devices_command.h"
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
 #include "platform/log.h"
@@ -24,11 +25,16 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"keyboard", "mouse", "pad"}))
       ->capture_default_str();
 
+  auto* list = app.add_subcommand("list", "list the attached devices");
+  auto* watch = app.add_subcommand("watch", "show device events as they happen, until interrupted");
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
-  cli::Context ctx{cli::make_backend(demo), std::cout, std::cerr};
+  cli::Context ctx = cli::make_context(demo, std::cout, std::cerr);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
+  if (list->parsed()) return cli::run_list(ctx);
+  if (watch->parsed()) return cli::run_watch(ctx);
   return 0;
 }

@@ -124,6 +124,7 @@ void DeviceManager::on_device_add(size_t slot) {
   if (slot >= SlotList::size()) return;
   const SupportedInterface row = slots_.get(slot);
   log::debug(add_text(row.type));
+  events_.on_interface_added(slot);
   if (find_or_create(slot) == nullptr) return;
   if (is_keyboard_or_mouse(row.type)) {
     attach_keyboard_or_mouse(slot);
@@ -253,6 +254,7 @@ void DeviceManager::on_device_lost(size_t slot) {
   if (slot >= SlotList::size()) return;
   const SupportedInterface row = slots_.get(slot);
   log::debug(remove_text(row.type));
+  events_.on_interface_lost(slot);
   if (row.role != kCommandRole) {
     detach_sync(slot);
     return;

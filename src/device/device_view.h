@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace corvane {
@@ -33,6 +34,9 @@ class DeviceEvents {
   virtual void on_product_message() {}
   // An entry was shown, hidden or selected, or the device list changed.
   virtual void on_entries_changed() {}
+  // A supported interface was claimed or went away (slot of the supported-interface table).
+  virtual void on_interface_added(size_t /*slot*/) {}
+  virtual void on_interface_lost(size_t /*slot*/) {}
   // The window comes up and to the front (a device was added, a second start).
   virtual void on_raise_window() {}
   // Cable and receiver changed places for a device.
