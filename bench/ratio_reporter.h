@@ -15,13 +15,15 @@ namespace corvane::bench {
 struct RatioTarget {
   std::string measured;
   std::string baseline;
-  double target;  // the ratio we aim to stay under
+  double target = 0;  // the ratio we aim to stay under; 0 when we only report it
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // In seconds, whatever unit each benchmark reports in.
+    for (const Run& run : runs)
+      times_[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
   void print_ratios(const std::vector<RatioTarget>& targets) const {
@@ -30,8 +32,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto b = times_.find(t.baseline);
       if (m == times_.end() || b == times_.end() || b->second <= 0) continue;
       const double ratio = m->second / b->second;
-      std::printf("ratio %s / %s = %.3f (target at most %.2f)%s\n", t.measured.c_str(), t.baseline.c_str(), ratio,
-                  t.target, ratio <= t.target ? "" : "  ABOVE TARGET");
+      if (t.target > 0) {
+        std::printf("ratio %s / %s = %.3f (target at most %.2f)%s\n", t.measured.c_str(), t.baseline.c_str(), ratio,
+                    t.target, ratio <= t.target ? "" : "  ABOVE TARGET");
+      } else {
+        std::printf("ratio %s / %s = %.1f\n", t.measured.c_str(), t.baseline.c_str(), ratio);
+      }
     }
   }
 
