@@ -66,7 +66,9 @@ bool DeviceDiscovery::run_pass() {
     if (!claim_new_interfaces()) return false;
     if (!first_pass_done_) {
       first_pass_done_ = true;
-      loop_.post([this] { handler_.on_product_message(); });
+      loop_.post([this, alive = std::weak_ptr<char>(alive_)] {
+        if (!alive.expired()) handler_.on_product_message();
+      });
     }
   }
   release_lost_interfaces();

@@ -64,6 +64,8 @@ class DeviceDiscovery {
   bool stop_ = false;
   std::promise<void> finished_;
   std::thread thread_;
+  // The product message is posted, not sent: it may outlive this object.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace corvane

@@ -44,7 +44,6 @@ CTarnUSBDevice::~CTarnUSBDevice() {
   // Threads first: they read the links and post work for this object.
   close_sync(false);
   close_sync(true);
-  loop_.stop_timers(this);
 }
 
 void CTarnUSBDevice::SetLedColour(size_t index, LedColour colour) {
@@ -76,7 +75,8 @@ void CTarnUSBDevice::on_sync_code(uint16_t code, bool receiver_interface) {
   const SyncAction action = sync_action(code, sync_column(kind_row_, receiver_interface));
   if (action == SyncAction::none) return;
   // The sync thread only reads; everything it learns is handled on the main thread.
-  loop_.post([this, code, action] {
+  loop_.post([this, alive = std::weak_ptr<char>(alive_), code, action] {
+    if (alive.expired()) return;
     const auto delay = std::chrono::milliseconds(
         kind_row_ == kKeyboardKind || kind_row_ == kMouseKind ? kRereadDelayMs : kRereadDelaySlowMs);
     switch (action) {

@@ -166,6 +166,9 @@ class CTarnUSBDevice {
   std::mutex reaction_mutex_;
   KeyReactionSink reaction_sink_;
   std::unique_ptr<SyncThread> sync_threads_[2];  // wired, receiver
+  // Work posted to the main loop checks this first: the object may be gone by
+  // the time the loop runs it.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace corvane
