@@ -49,13 +49,18 @@ std::vector<ProfileEntry> ParseProfileList(const Json::Value& document) {
   std::vector<ProfileEntry> entries;
   const Json::Value* list = json::find_array(document, "profilelist");
   if (list == nullptr) return entries;
+  std::size_t dropped = 0;
   for (const Json::Value& e : *list) {
     ProfileEntry entry{json::string_or(e, "profilename"), json::string_or(e, "profileUUID")};
     if (!IsPlainName(entry.id)) {
-      log::warning(log::Fault::file, "profile list entry with an unusable identifier left out");
+      ++dropped;
       continue;
     }
     entries.push_back(std::move(entry));
+  }
+  if (dropped > 0) {
+    log::warning(log::Fault::file,
+                 std::to_string(dropped) + " profile list entries without a usable identifier left out");
   }
   return entries;
 }
