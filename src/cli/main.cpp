@@ -7,6 +7,7 @@
 #include "cli/devices_command.h"
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
+#include "cli/profile_command.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
   auto* list = app.add_subcommand("list", "list the attached devices");
   auto* watch = app.add_subcommand("watch", "show device events as they happen, until interrupted");
 
+  cli::ProfileCommandArgs profile_args;
+  auto* profile = cli::add_profile_command(app, profile_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
@@ -36,5 +40,6 @@ int main(int argc, char** argv) {
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);
   if (watch->parsed()) return cli::run_watch(ctx);
+  if (profile->parsed()) return cli::run_profile_command(profile_args, std::cout, std::cerr);
   return 0;
 }

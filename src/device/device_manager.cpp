@@ -57,7 +57,7 @@ const char* remove_text(DeviceType t) {
 }  // namespace
 
 DeviceManager::DeviceManager(HidBackend& backend, MainLoop& loop, DeviceCreator create, DeviceEvents& events)
-    : backend_(backend), loop_(loop), create_(std::move(create)), events_(events),
+    : loop_(loop), create_(std::move(create)), events_(events),
       discovery_(backend, loop, slots_, *this) {}
 
 DeviceManager::~DeviceManager() { shutdown(); }

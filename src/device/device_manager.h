@@ -99,7 +99,6 @@ class DeviceManager final : public DiscoveryHandler {
   void on_power_timer(DeviceEntry* entry);
   void on_presence_timer(DeviceEntry* entry);
 
-  HidBackend& backend_;
   MainLoop& loop_;
   DeviceCreator create_;
   DeviceEvents& events_;
