@@ -2,6 +2,8 @@
 // against the enumeration it cannot avoid; and the work from a plug to the
 // device's first state read (the 100 ms poll and the 500 ms first-read timer
 // are waits, run here in virtual time), against one bare round trip.
+#include <cstdlib>
+
 #include "bench/ratio_reporter.h"
 #include "device/device_manager.h"
 #include "kinds/device_factory.h"
@@ -84,6 +86,9 @@ BENCHMARK(plug_to_first_read)->Unit(benchmark::kMicrosecond);
 }  // namespace corvane
 
 int main(int argc, char** argv) {
+  // The device pages keep profiles: keep them out of the user's folder.
+  char scratch[] = "/tmp/corvane-bench-XXXXXX";
+  if (mkdtemp(scratch) != nullptr) setenv("CORVANE_DATA_HOME", scratch, 1);
   return corvane::bench::run_with_ratios(argc, argv,
                                          {{"grab_pass_four_devices", "bare_enumerate"},
                                           {"plug_to_first_read", "bare_round_trip"}});

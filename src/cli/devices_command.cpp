@@ -12,6 +12,7 @@
 #include "device/device_manager.h"
 #include "kinds/device_factory.h"
 #include "platform/thread_loop.h"
+#include "profile/profile_kind.h"
 
 namespace corvane::cli {
 namespace {
@@ -116,6 +117,27 @@ int run_list(Context& ctx) {
     return kExitNoDevice;
   }
   return kExitOk;
+}
+
+int with_attached_device(Context& ctx, const std::string& cli_kind,
+                         const std::function<int(CTarnUSBDevice* device)>& fn) {
+  const auto kind = KindFromCliName(cli_kind);
+  if (!kind) return fn(nullptr);
+  ThreadLoop loop;
+  DeviceEvents quiet;
+  DeviceManager manager(*ctx.backend, loop, [&](size_t row) { return make_device(row, ctx.backend.get(), loop, quiet); },
+                        quiet);
+  manager.start(/*run_grab_thread=*/false);
+  manager.discovery().run_pass();
+  for (const auto& entry : manager.entries()) {
+    CTarnUSBDevice& device = *entry->device;
+    if (device.profile_kind() != *kind || !device.command_link().connected()) continue;
+    // What the first-read timer does when the device comes.
+    if (device.command_link().on_receiver() && !device.IsReachable()) break;
+    device.ReadState();
+    return fn(&device);
+  }
+  return fn(nullptr);
 }
 
 int run_watch(Context& ctx) {

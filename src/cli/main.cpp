@@ -40,6 +40,15 @@ int main(int argc, char** argv) {
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);
   if (watch->parsed()) return cli::run_watch(ctx);
-  if (profile->parsed()) return cli::run_profile_command(profile_args, std::cout, std::cerr);
+  if (profile->parsed()) {
+    // Selections and resets (and the selection after a delete) also reach an
+    // attached device, or the simulated one.
+    const std::string& action = profile_args.action;
+    if (action != "select" && action != "reset" && action != "delete")
+      return cli::run_profile_command(profile_args, std::cout, std::cerr);
+    return cli::with_attached_device(ctx, profile_args.kind, [&](CTarnUSBDevice* device) {
+      return cli::run_profile_command(profile_args, std::cout, std::cerr, device);
+    });
+  }
   return 0;
 }

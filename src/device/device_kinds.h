@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "device/supported_interfaces.h"
+#include "profile/profile_kind.h"
 
 namespace corvane {
 
@@ -51,6 +52,10 @@ inline constexpr std::array<DevicePage, 4> kDevicePages = {{
     {15, 0, false, "XML\\DeviceXml\\mousepaddevice.xml"},
     {13, 0, false, "XML\\DeviceXml\\hs6533device.xml"},
 }};
+
+// The profile kind of each kind row.
+inline constexpr std::array<ProfileKind, 4> kProfileKindOfRow = {ProfileKind::mouse, ProfileKind::keyboard,
+                                                                 ProfileKind::mouse_pad, ProfileKind::headset};
 
 // The kind of a command row; a receiver row finds it through its partner's
 // wired identity.

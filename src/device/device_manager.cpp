@@ -88,6 +88,11 @@ DeviceEntry* DeviceManager::create_entry(size_t kind_row) {
   device->set_identity(row_identity(wired_command_row(kind_row)));
   auto entry = std::make_unique<DeviceEntry>();
   entry->kind_row = kind_row;
+  const ProfileKind kind = kProfileKindOfRow[kind_row];
+  entry->profiles = std::make_unique<ProfileList>(kind, DeviceFolderOf(kind), DefaultProfilePathOf(kind));
+  entry->profiles->Load();
+  device->set_profile_list(entry->profiles.get());
+  device->SetProfileName(entry->profiles->SelectedIdentifier());
   device->set_entry_owner(entry.get());
   entry->device = std::move(device);
   entries_.push_back(std::move(entry));

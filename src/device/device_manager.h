@@ -14,6 +14,7 @@
 #include "device/slot_list.h"
 #include "device/usb_device.h"
 #include "platform/main_loop.h"
+#include "profile/profile_list.h"
 
 namespace corvane {
 
@@ -29,6 +30,9 @@ inline constexpr int kPresence = 1007;
 // A device's entry in the device list.
 struct DeviceEntry {
   std::unique_ptr<CTarnUSBDevice> device;
+  // The kind's profiles, shown by the profile bar; the selected one is the
+  // device's active profile.
+  std::unique_ptr<ProfileList> profiles;
   size_t kind_row = 0;
   bool visible = false;
   bool selected = false;

@@ -1,6 +1,7 @@
 #include "device/usb_device.h"
 
 #include "device/result_codes.h"
+#include "profile/profile_paths.h"
 #include "device/sync_codes.h"
 #include "device/sync_thread.h"
 #include "platform/log.h"
@@ -23,10 +24,12 @@ SyncColumn sync_column(size_t kind_row, bool receiver_interface) {
 
 }  // namespace
 
-CTarnUSBDevice::CTarnUSBDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events)
+CTarnUSBDevice::CTarnUSBDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events,
+                               std::unique_ptr<CBasicProfiledata> profile)
     : loop_(loop),
       events_(events),
       kind_row_(kind_row),
+      profile_(profile ? std::move(profile) : std::make_unique<CBasicProfiledata>()),
       type_index_(kDeviceKinds[kind_row].type_index),
       command_link_(backend),
       sync_link_(backend),
@@ -38,6 +41,32 @@ CTarnUSBDevice::CTarnUSBDevice(size_t kind_row, HidBackend* backend, MainLoop& l
   identity_.pid = kind.pid;
   identity_.type = kind.type;
   identity_.role = kind.role;
+  profile_->SetDefaultProfilePath(DefaultProfilePathOf(profile_kind()));
+  profile_->SetLightConfigTypeIndex(kind.type_index);
+}
+
+void CTarnUSBDevice::SetProfilePaths() {
+  corvane::SetProfilePaths(*profile_, DeviceFolderOf(profile_kind()), profile_name_);
+}
+
+int CTarnUSBDevice::LoadProfile() { return load_profile(false); }
+
+int CTarnUSBDevice::load_profile(bool reload) {
+  SetProfilePaths();
+  profile_->Load(profile_->ProfilePath());
+  if (kind_row_ == kKeyboardKind || kind_row_ == kMouseKind) key_list_ = profile_->ReadKeyList();
+  ApplyProfile();
+  ReadProfileValues(reload);
+  return 1;
+}
+
+void CTarnUSBDevice::ResetToDefault() {
+  corvane::ResetToDefault(*profile_, [this] {
+    if (kind_row_ == kKeyboardKind || kind_row_ == kMouseKind) key_list_ = profile_->ReadKeyList();
+    ApplyProfile();
+    ReadProfileValues(/*reload=*/true);
+  });
+  RefreshPage();
 }
 
 CTarnUSBDevice::~CTarnUSBDevice() {

@@ -19,6 +19,10 @@
 #include "device/supported_interfaces.h"
 #include "device/sync_thread.h"
 #include "platform/main_loop.h"
+#include "profile/basic_profiledata.h"
+#include "profile/profile_device_hooks.h"
+#include "profile/profile_kind.h"
+#include "profile/profile_records.h"
 
 namespace corvane {
 
@@ -32,9 +36,13 @@ struct LedColour {
   uint8_t red = 0, green = 0, blue = 0, brightness = 0;
 };
 
-class CTarnUSBDevice {
+class ProfileList;
+
+class CTarnUSBDevice : public ProfileDeviceHooks {
  public:
-  CTarnUSBDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events);
+  // `profile` is the kind's profile object; the device owns it.
+  CTarnUSBDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events,
+                 std::unique_ptr<CBasicProfiledata> profile);
   virtual ~CTarnUSBDevice();
   CTarnUSBDevice(const CTarnUSBDevice&) = delete;
   CTarnUSBDevice& operator=(const CTarnUSBDevice&) = delete;
@@ -53,26 +61,45 @@ class CTarnUSBDevice {
   virtual int Spare2() { return 0; }
   virtual void ReadPower() {}
   virtual bool IsReachable() { return true; }
-  virtual int LoadProfile() { return 0; }
-  virtual int ReloadProfile() { return 0; }
-  virtual void RefreshPage();
-  virtual void RefreshKeys() {}
-  virtual void ValidateMacroKeys() {}
-  virtual void ResetToDefault() {}
-  virtual int WriteKeyTable(const std::vector<uint32_t>& /*codes*/) { return 0; }
-  virtual int WriteCurrentKeyTable() { return 0; }
-  virtual int WriteMacros() { return 0; }
-  virtual int WriteConfig() { return 0; }
+  // Loads the active profile: paths, the file (repaired from the default
+  // profile when needed), the key list, the lighting and the kind's values.
+  int LoadProfile() override;
+  // The keyboard's reload (without the frame interval); other kinds have none.
+  int ReloadProfile() override { return 0; }
+  void RefreshPage() override;
+  void RefreshKeys() override {}
+  void ValidateMacroKeys() override {}
+  // The default profile becomes the active one, saved under its name.
+  virtual void ResetToDefault();
+  // The macros the key list uses, and their upload: kinds without macros have none.
+  std::vector<int> CollectMacros() override { return {}; }
+  int WriteMacros(const std::vector<int>& /*macros*/) override { return 0; }
+  virtual int WriteKeyTable(const std::vector<KeyAssignRecord>& /*keys*/) { return 0; }
+  int WriteCurrentKeyTable(int /*block_index*/) override { return 0; }
+  int WriteConfig() override { return 0; }
   virtual void BuildDeviceLists() {}
   virtual void SetKeyMap(const std::vector<uint8_t>& map) { key_map_ = map; }
   virtual void SwitchFunctionTab(int type) { function_type_ = type; }
   virtual int FunctionType() const { return function_type_; }
-  virtual void SetProfilePaths() {}
-  virtual std::string ProfileName() const { return {}; }
-  virtual void SaveProfile() {}
+  void SetProfilePaths() override;
+  // The active profile's identifier, which names its file.
+  virtual std::string ProfileName() const { return profile_name_; }
+  void SetProfileName(const std::string& id) override { profile_name_ = id; }
+  virtual void SaveProfile() { profile_->Save(); }
+  // Per-key colour groups are the keyboard's; other kinds have none to load.
+  void LoadCustomGroup() override {}
   virtual void SetTypeIndex(int index) { type_index_ = index; }
   virtual int TypeIndex() const { return type_index_; }
   virtual void SelectKey(int key) { selected_key_ = key; }
+
+  // --- Profile.
+  CBasicProfiledata& profile() { return *profile_; }
+  ProfileKind profile_kind() const { return kProfileKindOfRow[kind_row_]; }
+  // The kind's profile list, owned by the device's entry.
+  void set_profile_list(ProfileList* list) { profile_list_ = list; }
+  ProfileList* profile_list() const { return profile_list_; }
+  const std::vector<KeyAssignRecord>& key_list() const { return key_list_; }
+  void set_key_list(std::vector<KeyAssignRecord> keys) { key_list_ = std::move(keys); }
 
   // --- Sync reports, on the sync thread: what the device reported by itself.
   void on_sync_code(uint16_t code, bool receiver_interface);
@@ -136,6 +163,10 @@ class CTarnUSBDevice {
   std::vector<uint8_t>& mutable_key_table() { return key_table_; }
   std::vector<uint8_t>& mutable_key_attributes() { return key_attributes_; }
   void route_key_reaction(int key_position, int action);
+  // The kind's own values of a profile (system words, DPI stages, ...);
+  // `reload` leaves out what a keyboard's reload does not read.
+  virtual void ReadProfileValues(bool /*reload*/) {}
+  int load_profile(bool reload);
 
   MainLoop& loop_;
   DeviceEvents& events_;
@@ -145,6 +176,10 @@ class CTarnUSBDevice {
   void start_reread_timer(std::chrono::milliseconds delay);
 
   size_t kind_row_;
+  std::unique_ptr<CBasicProfiledata> profile_;
+  std::string profile_name_;
+  ProfileList* profile_list_ = nullptr;
+  std::vector<KeyAssignRecord> key_list_;
   SupportedInterface identity_;
   int type_index_;
   DeviceLink command_link_;

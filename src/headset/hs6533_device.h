@@ -3,13 +3,14 @@
 #pragma once
 
 #include "device/usb_device.h"
+#include "profile/hs6533_profiledata.h"
 
 namespace corvane {
 
 class CTarnHS6533Device : public CTarnUSBDevice {
  public:
   CTarnHS6533Device(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : CTarnUSBDevice(kHeadsetKind, backend, loop, events) {}
+      : CTarnUSBDevice(kHeadsetKind, backend, loop, events, std::make_unique<CHs6533Profiledata>()) {}
 
   const char* ClassName() const override { return "TarnHS6533Device"; }
 };

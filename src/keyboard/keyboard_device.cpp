@@ -3,6 +3,7 @@
 #include "device/device_info.h"
 #include "device/result_codes.h"
 #include "keyboard/key_position_map.h"
+#include "profile/profile_list.h"
 
 namespace corvane {
 
@@ -53,9 +54,16 @@ void CTarnKeyboardDevice::read_configuration() {
   RefreshPage();
 }
 
+void CTarnKeyboardDevice::ReadProfileValues(bool reload) {
+  system_stages_ = keyboard_profile().ReadSystemStages();
+  if (!reload) frame_interval_ = keyboard_profile().ReadFrameIntervalTime();
+}
+
 void CTarnKeyboardDevice::RereadConfig() {
   if (onboard_change()) {
-    // The on-board data changed under the selected profile: take it again.
+    // The keyboard's on-board data changed: the selected profile starts again
+    // from the default profile before the keyboard's block is read into it.
+    if (ProfileList* list = profile_list()) list->ResetFile();
     LoadProfile();
     set_onboard_change(false);
   }

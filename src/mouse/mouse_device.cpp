@@ -22,6 +22,11 @@ void CTarnMouseDevice::ReadState() {
   RefreshPage();
 }
 
+void CTarnMouseDevice::ReadProfileValues(bool /*reload*/) {
+  dpi_stages_ = mouse_profile().ReadDpiStages();
+  system_stages_ = mouse_profile().ReadSystemStages();
+}
+
 void CTarnMouseDevice::RereadConfig() {
   read_current_config(kMouseConfigReadSize, kMouseConfigStride);
   RefreshPage();

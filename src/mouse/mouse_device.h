@@ -2,6 +2,7 @@
 #pragma once
 
 #include "device/usb_device.h"
+#include "profile/mouse_profiledata.h"
 
 namespace corvane {
 
@@ -13,7 +14,7 @@ inline constexpr uint32_t kPadConfigStride = 64;
 class CTarnMouseDevice : public CTarnUSBDevice {
  public:
   CTarnMouseDevice(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : CTarnUSBDevice(kMouseKind, backend, loop, events) {}
+      : CTarnUSBDevice(kMouseKind, backend, loop, events, std::make_unique<CMouseProfiledata>()) {}
 
   // Created by its own class name, it reports the base class name.
   const char* ClassName() const override { return "TarnUSBDevice"; }
@@ -21,12 +22,23 @@ class CTarnMouseDevice : public CTarnUSBDevice {
   void RereadConfig() override;
   void ReadPower() override;
   bool IsReachable() override;
+
+  CMouseProfiledata& mouse_profile() { return static_cast<CMouseProfiledata&>(profile()); }
+  const std::vector<DpiStageRecord>& dpi_stages() const { return dpi_stages_; }
+  const MouseSystemStages& system_stages() const { return system_stages_; }
+
+ protected:
+  void ReadProfileValues(bool reload) override;
+
+ private:
+  std::vector<DpiStageRecord> dpi_stages_;
+  MouseSystemStages system_stages_;
 };
 
 class CTarnMousePadDevice : public CTarnUSBDevice {
  public:
   CTarnMousePadDevice(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : CTarnUSBDevice(kMousePadKind, backend, loop, events) {}
+      : CTarnUSBDevice(kMousePadKind, backend, loop, events, std::make_unique<CBasicProfiledata>()) {}
 
   const char* ClassName() const override { return "TarnMousePadDevice"; }
   void ReadState() override;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,21 @@ struct RecordingEvents : DeviceEvents, DeviceView {
   std::vector<std::array<uint8_t, 6>> shown;
   int product_messages = 0;
   int refreshes = 0;
+};
+
+// A scratch user folder for the profiles the device pages keep.
+struct ScratchHome {
+  ScratchHome() {
+    char pattern[] = "/tmp/corvane-test-XXXXXX";
+    path = mkdtemp(pattern);
+    setenv("CORVANE_DATA_HOME", path.c_str(), 1);
+  }
+  ~ScratchHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    unsetenv("CORVANE_DATA_HOME");
+  }
+  std::filesystem::path path;
 };
 
 struct DiscoveryRig {
@@ -65,6 +82,7 @@ struct DiscoveryRig {
   }
   bool timer(DeviceEntry& entry, int id) const { return loop.timer_active(&entry, id); }
 
+  ScratchHome home;
   SimBackend sim;
   ManualLoop loop;
   RecordingEvents events;
