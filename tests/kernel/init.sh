@@ -21,6 +21,8 @@ echo 'root:x:0:' >/etc/group
 echo 'player:x:1000:' >>/etc/group
 chown 1000:1000 /home/player
 export HOME=/root
+# The device objects read the shipped defaults and keep profiles in a data folder.
+export CORVANE_DEFAULT_DATA=/usr/share/corvane/DefaultData CORVANE_DATA_HOME=/tmp/corvane-data
 
 RESULTS=/tmp/results
 : >"$RESULTS"
@@ -119,14 +121,26 @@ run_transport() {
   t=$1; shift
   corvane-simdev serve "$@" >/tmp/simdev-$t.log 2>&1 &
   simdev=$!
-  run_ctl_cases "$t"
+  [ "$(arg ctl)" = 0 ] || run_ctl_cases "$t"
+  # corvane.filter=PATTERN runs only those cases of the test program.
+  filter=$(arg filter)
+  CORVANE_GUEST_TRANSPORT=$t corvane-guest-tests --gtest_filter="${filter:-*}" >/tmp/guest-$t.out 2>&1
+  status=$?
+  cat /tmp/guest-$t.out
+  grep '^corvane-guest: \(PASS\|FAIL\) ' /tmp/guest-$t.out >>"$RESULTS"
+  # A test program that dies before it reports a case still fails the run.
+  if [ $status = 0 ]; then pass "$t/corvane-guest-tests exit status"; else fail "$t/corvane-guest-tests exit status $status"; fi
+  # Reported, not judged: the guest's CPU is emulated.
+  check "$t/link benchmark runs" corvane-guest-bench --benchmark_min_time=0.3
   sim quit
   wait $simdev
   echo "corvane-guest: $t part done, uptime $(now) s"
   sed 's/^/  simdev: /' /tmp/simdev-$t.log
 }
 
-check "uhid/modules" load hid uhid hid-generic && run_transport uhid
+if check "uhid/modules" load hid uhid hid-generic && [ "$(arg uhid)" != 0 ]; then
+  run_transport uhid
+fi
 if [ "$(arg usb)" != 0 ] && [ -e /lib/modules/dummy_hcd.ko ]; then
   # One dummy_hcd instance, and so one USB port, per simulated connection.
   if load usb-common usbcore udc-core configfs libcomposite usb_f_hid usb_f_ss_lb usbhid && \

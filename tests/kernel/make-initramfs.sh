@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Packs the guest's initramfs: a static busybox, /init, the kernel modules
-# and the given programs with the shared libraries they load.
+# Packs the guest's initramfs: a static busybox, /init, the kernel modules,
+# the shipped data folder (as /usr/share/corvane/DefaultData) and the given
+# programs with the shared libraries they load.
 #
-#   make-initramfs.sh OUT.cpio.gz KERNEL_DIR INIT PROGRAM...
+#   make-initramfs.sh OUT.cpio.gz KERNEL_DIR INIT DATA_DIR PROGRAM...
 set -euo pipefail
 
-out=$1 kernel=$2 init=$3
-shift 3
+out=$1 kernel=$2 init=$3 data=$4
+shift 4
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root"/{bin,dev,proc,sys,tmp,run,etc,lib/modules,lib/x86_64-linux-gnu,lib64}
@@ -25,6 +26,8 @@ ln -s busybox "$root/bin/sh"
 cp "$init" "$root/init"
 chmod 755 "$root/init"
 cp "$kernel"/modules/*.ko "$root/lib/modules/"
+mkdir -p "$root/usr/share/corvane"
+cp -r "$data" "$root/usr/share/corvane/DefaultData"
 
 copy_library() {
   local lib=$1

@@ -22,4 +22,11 @@ std::string find_hidraw_node(const std::string& phys) {
   return {};
 }
 
+bool hidraw_node_exists(const std::string& node) {
+  std::error_code error;
+  const std::filesystem::path path(node);
+  return std::filesystem::exists(std::filesystem::path("/sys/class/hidraw") / path.filename(), error) ||
+         std::filesystem::exists(path, error);
+}
+
 }  // namespace corvane::simdev

@@ -75,7 +75,7 @@ SimRack::SimRack(Transport transport) {
       if (l.product_id == 0) continue;  // no such connection
       PortIdentity identity{"corvane-simdev " + std::string(word) + " " + link_word(l.link), spec.vendor_id,
                             l.product_id, l.version, slot++};
-      connections_.push_back(Connection{index, l.link, make_port(transport, std::move(identity))});
+      connections_.push_back(Connection{index, l.link, make_port(transport, std::move(identity)), false, {}});
     }
   }
 }
@@ -100,8 +100,8 @@ std::string SimRack::plug(Connection& c) {
   if (!c.port->plugged() && !c.port->plug()) return "error " + c.port->error();
   const auto deadline = Clock::now() + kNodeWait;
   for (;;) {
-    const std::string node = node_of(c);
-    if (!node.empty()) return "ok " + node;
+    c.node = node_of(c);
+    if (!c.node.empty()) return "ok " + c.node;
     if (Clock::now() > deadline) return "error no hidraw node appeared for " + c.port->hid_phys();
     pump(20);
   }
@@ -109,12 +109,11 @@ std::string SimRack::plug(Connection& c) {
 
 std::string SimRack::unplug(Connection& c) {
   if (!c.port->plugged()) return "error not plugged";
-  const std::string phys = c.port->hid_phys();
   c.port->unplug();
   c.vanish_armed = false;
   const auto deadline = Clock::now() + kNodeWait;
-  while (!find_hidraw_node(phys).empty()) {
-    if (Clock::now() > deadline) return "error the hidraw node of " + phys + " stayed";
+  while (!c.node.empty() && hidraw_node_exists(c.node)) {
+    if (Clock::now() > deadline) return "error " + c.node + " stayed";
     pump(20);
   }
   return "ok";

@@ -54,6 +54,7 @@ class SimRack {
     SimLinkKind link = SimLinkKind::cable;
     std::unique_ptr<DevicePort> port;
     bool vanish_armed = false;
+    std::string node;  // the hidraw node it got when it was plugged
   };
 
   Device* find_device(std::string_view word);
