@@ -101,7 +101,7 @@ void DeviceDiscovery::send_to_main(MainLoop::Task task) {
   });
   std::unique_lock lock(pending->mutex);
   while (!pending->done) {
-    if (stop_requested()) {
+    if (thread_.stop_requested()) {
       pending->cancelled = true;
       return;
     }
@@ -109,19 +109,9 @@ void DeviceDiscovery::send_to_main(MainLoop::Task task) {
   }
 }
 
-bool DeviceDiscovery::stop_requested() {
-  std::lock_guard lock(mutex_);
-  return stop_;
-}
-
-bool DeviceDiscovery::wait_stop(std::chrono::milliseconds duration) {
-  std::unique_lock lock(mutex_);
-  return stop_cv_.wait_for(lock, duration, [&] { return stop_; });
-}
-
 void DeviceDiscovery::run() {
   for (;;) {
-    if (wait_stop(std::chrono::milliseconds(1))) {
+    if (thread_.wait_stop(std::chrono::milliseconds(1))) {
       log::debug("抓取设备线程设定退出");
       break;
     }
@@ -129,36 +119,17 @@ void DeviceDiscovery::run() {
       log::warning(log::Fault::system, "the HID interfaces could not be listed; devices plugged in from now on are not seen");
       break;
     }
-    if (wait_stop(kDiscoveryPeriod)) {
+    if (thread_.wait_stop(kDiscoveryPeriod)) {
       log::debug("抓取设备线程设定退出");
       break;
     }
   }
-  finished_.set_value();
 }
 
 void DeviceDiscovery::start() {
-  if (thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = false;
-  }
-  finished_ = std::promise<void>();
-  thread_ = std::thread([this] { run(); });
+  thread_.start([this] { run(); });
 }
 
-StopOutcome DeviceDiscovery::stop(std::chrono::milliseconds limit) {
-  if (!thread_.joinable()) return StopOutcome::ended;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  stop_cv_.notify_all();
-  const auto outcome = finished_.get_future().wait_for(limit) == std::future_status::ready ? StopOutcome::ended
-                                                                                           : StopOutcome::timed_out;
-  log::debug(stop_outcome_text(outcome));
-  thread_.join();
-  return outcome;
-}
+StopOutcome DeviceDiscovery::stop(std::chrono::milliseconds limit) { return thread_.stop(limit); }
 
 }  // namespace corvane

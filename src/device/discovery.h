@@ -13,8 +13,8 @@
 
 #include "device/hid_backend.h"
 #include "device/slot_list.h"
-#include "device/sync_thread.h"
 #include "platform/main_loop.h"
+#include "platform/stoppable_thread.h"
 
 namespace corvane {
 
@@ -39,7 +39,7 @@ class DeviceDiscovery {
 
   void start();
   StopOutcome stop(std::chrono::milliseconds limit = std::chrono::milliseconds(1000));
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return thread_.running(); }
 
   // One pass of the thread: claim what is new, free what went away. False
   // when the interfaces could not be listed (the thread then ends).
@@ -59,11 +59,7 @@ class DeviceDiscovery {
   DiscoveryHandler& handler_;
   bool first_pass_done_ = false;
 
-  std::mutex mutex_;
-  std::condition_variable stop_cv_;
-  bool stop_ = false;
-  std::promise<void> finished_;
-  std::thread thread_;
+  StoppableThread thread_;
   // The product message is posted, not sent: it may outlive this object.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
