@@ -7,14 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "profile/profile_records.h"
+
 namespace corvane {
 
-struct KeyCode {
-  uint8_t kind = 0;
-  uint8_t byte1 = 0;
-  uint8_t byte2 = 0;
-  friend constexpr bool operator==(const KeyCode&, const KeyCode&) = default;
-};
+// A factory code is an assignment code like any other.
+using KeyCode = AssignmentCode;
 
 inline constexpr size_t kKeyPositions = 170;
 inline constexpr size_t kKeyColumns = 21;

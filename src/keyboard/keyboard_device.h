@@ -1,16 +1,40 @@
 // The keyboard's device object: state read at attach, re-read after the
-// keyboard reports a change, power and reachability.
+// keyboard reports a change, power and reachability; its settings block and
+// system words; its key list and key table.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "device/usb_device.h"
+#include "keyboard/settings_block.h"
+#include "keyboard/system_settings.h"
+#include "profile/device_lists.h"
 #include "profile/keyboard_profiledata.h"
 
 namespace corvane {
 
-inline constexpr size_t kKeyboardSettingsBlockSize = 49;
 inline constexpr uint32_t kKeyboardConfigStride = 64;
 inline constexpr uint16_t kKeyboardMinVersion = 0x0204;
 inline constexpr uint16_t kKeyboardReceiverMinVersion = 0x0103;
+// "frame_interval_time_edit" after a reset shows this, whatever is stored.
+inline constexpr int kShownFrameIntervalAfterReset = 100;
+
+class CTarnKeyboardDevice;
+
+// What the keyboard page shows beyond the whole-page refresh.
+class KeyboardView {
+ public:
+  virtual ~KeyboardView() = default;
+  // The key buttons' tooltips and default marks follow the key list again.
+  virtual void refresh_key_buttons(CTarnKeyboardDevice& /*device*/) {}
+};
+
+// The result of "key_butt_prosave".
+struct KeyApplyOutcome {
+  int macro_result = 0;        // 0 done, -1 failed, n > 0: the macros do not fit
+  bool table_written = false;  // the key table went to the keyboard and the profile to its file
+};
 
 class CTarnKeyboardDevice : public CTarnUSBDevice {
  public:
@@ -23,10 +47,50 @@ class CTarnKeyboardDevice : public CTarnUSBDevice {
   void ReadPower() override;
   bool IsReachable() override;
   int ReloadProfile() override { return load_profile(/*reload=*/true); }
+  // The lists, the frame interval (stored and saved), then the page.
+  void RefreshPage() override;
+  // RefreshPage, but the frame interval edit shows 100.
+  void RefreshKeys() override;
+  // Keys bound to macros that are gone get their default code back.
+  void ValidateMacroKeys() override;
+  // The key table image through the key position map: block 0, or `block_index`.
+  int WriteKeyTable(const std::vector<KeyAssignRecord>& keys) override { return WriteKeyTable(keys, 0); }
+  int WriteKeyTable(const std::vector<KeyAssignRecord>& keys, int block_index);
+  int WriteCurrentKeyTable(int block_index) override { return WriteKeyTable(key_list(), block_index); }
+  // Builds the settings block from the profile and writes it; 1 (command
+  // results are not reported).
+  int WriteConfig() override;
+  void BuildDeviceLists() override;
+  void SelectKey(int position) override;
 
   CKeyboardProfiledata& keyboard_profile() { return static_cast<CKeyboardProfiledata&>(profile()); }
+  const DeviceLists& lists() const { return lists_; }
+  void set_keyboard_view(KeyboardView* view) { keyboard_view_ = view; }
+
+  // --- System settings.
   const KeyboardSystemStages& system_stages() const { return system_stages_; }
+  // Stores the words in the device and the profile block (the file is saved later).
+  void SetSystemStages(const KeyboardSystemStages& words);
+  // A control of the system page changed: the words change, the profile is
+  // saved and, for the settings the keyboard keeps, the block is written.
+  // nullopt for a control that is no setting.
+  std::optional<SystemChange> ApplySystemControl(std::string_view control, const SystemControlInput& input);
   int frame_interval() const { return frame_interval_; }
+  // Stores the frame interval in the device and the profile and saves the file.
+  void SetFrameInterval(int interval);
+  // What "frame_interval_time_edit" shows after the last refresh.
+  int shown_frame_interval() const { return shown_frame_interval_; }
+  // The settings block's clock (tests set a fixed time).
+  void set_clock(LocalClock clock) { clock_ = std::move(clock); }
+
+  // --- Key assignment.
+  int selected_key() const { return selected_position_; }
+  // Replaces the code of key `position` in the key list and the profile
+  // block (saved with the next apply). 0 when the list has no such key.
+  int StoreKeyCode(int position, AssignmentCode code);
+  // "key_butt_prosave": macros, then the key table and the profile file; when
+  // the macros do not fit, the selected key gets its default back instead.
+  KeyApplyOutcome ApplyKeyAssignment();
 
   // Per-position attribute bytes through the key position map.
   const std::vector<uint8_t>& key_position_attributes() const { return position_attributes_; }
@@ -40,10 +104,18 @@ class CTarnKeyboardDevice : public CTarnUSBDevice {
   void check_firmware_version();
   // The re-read's device part: the current on-board block, then the page.
   void read_configuration();
+  // The block just read goes into the device's values and the profile file.
+  void take_settings_block();
+  void refresh(int shown_frame_interval);
 
   bool outdated_reported_ = false;
   KeyboardSystemStages system_stages_;
   int frame_interval_ = 0;
+  int shown_frame_interval_ = 0;
+  int selected_position_ = -1;
+  DeviceLists lists_;
+  LocalClock clock_ = local_time_now;
+  KeyboardView* keyboard_view_ = nullptr;
   std::vector<uint8_t> position_attributes_;
   uint8_t screen_width_ = 0;
   uint8_t screen_height_ = 0;
