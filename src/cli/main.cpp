@@ -7,6 +7,7 @@
 #include "cli/devices_command.h"
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
+#include "cli/keyboard_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   cli::ProfileCommandArgs profile_args;
   auto* profile = cli::add_profile_command(app, profile_args);
 
+  cli::KeyboardCommandArgs keyboard_args;
+  const cli::KeyboardCommands keyboard = cli::add_keyboard_commands(app, keyboard_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);
   if (watch->parsed()) return cli::run_watch(ctx);
+  if (keyboard.parsed()) return cli::run_keyboard_command(ctx, keyboard, keyboard_args);
   if (profile->parsed()) {
     // Selections and resets (and the selection after a delete) also reach an
     // attached device, or the simulated one.

@@ -154,9 +154,8 @@ KeyApplyOutcome CTarnKeyboardDevice::ApplyKeyAssignment() {
     if (keyboard_view_) keyboard_view_->refresh_key_buttons(*this);
     return outcome;
   }
-  WriteCurrentKeyTable(0);
+  outcome.table_written = WriteCurrentKeyTable(0) == result::kSuccess;
   SaveProfile();
-  outcome.table_written = true;
   return outcome;
 }
 

@@ -33,7 +33,7 @@ class KeyboardView {
 // The result of "key_butt_prosave".
 struct KeyApplyOutcome {
   int macro_result = 0;        // 0 done, -1 failed, n > 0: the macros do not fit
-  bool table_written = false;  // the key table went to the keyboard and the profile to its file
+  bool table_written = false;  // the key table reached the keyboard
 };
 
 class CTarnKeyboardDevice : public CTarnUSBDevice {
