@@ -77,8 +77,13 @@ TEST_F(Discovery, TheGrabThreadFollowsTheKeyboardAndItsSyncThreadHearsIt) {
       log);
 
   std::thread script([&] {
+    // After the first event that never comes the rest of the script only
+    // runs its commands: waiting for each later event would add nothing.
+    bool on_track = true;
     const auto expect_line = [&](const std::string& line) {
-      EXPECT_TRUE(log.wait_for(line)) << "never reported: " << line << "; reported: " << log.all();
+      if (!on_track) return;
+      on_track = log.wait_for(line);
+      EXPECT_TRUE(on_track) << "never reported: " << line << "; reported: " << log.all();
     };
     // The keyboard starts on on-board profile 0 (earlier cases switched it).
     EXPECT_EQ(sim("profile keyboard 0"), "ok 0");

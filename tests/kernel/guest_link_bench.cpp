@@ -33,6 +33,15 @@ Rig& rig() {
   return r;
 }
 
+bool bare_exchange(Rig& r) {
+  if (::write(r.fd, r.frame.data(), r.frame.size()) != 64) return false;
+  // The node carries every report of the interface; the reply is the one with ID 4.
+  ssize_t n;
+  do n = ::read(r.fd, r.reply.data(), r.reply.size());
+  while (n > 0 && r.reply[0] != kCommandReportId);
+  return n == 64;
+}
+
 bool set_up(Rig& r) {
   simdev::ControlClient control;
   const std::string reply = control.send("plug keyboard cable");
@@ -55,18 +64,16 @@ bool set_up(Rig& r) {
   status.set_length(6);
   r.frame = status.finish();
   r.ready = r.fd >= 0;
+  // An emulated CPU translates code on its first run: both paths run a while
+  // before anything is measured, so neither pays for that alone.
+  for (int i = 0; i < 200 && r.ready; ++i) r.ready = bare_exchange(r) && r.link.exchange(r.frame, r.reply, nullptr) == 1;
   return r.ready;
 }
 
 void bare_round_trip(benchmark::State& state) {
   Rig& r = rig();
-  for (auto _ : state) {
-    if (::write(r.fd, r.frame.data(), r.frame.size()) != 64) state.SkipWithError("write failed");
-    // The node carries every report of the interface; the reply is the one with ID 4.
-    ssize_t n;
-    do n = ::read(r.fd, r.reply.data(), r.reply.size());
-    while (n > 0 && r.reply[0] != kCommandReportId);
-  }
+  for (auto _ : state)
+    if (!bare_exchange(r)) state.SkipWithError("the bare exchange failed");
 }
 BENCHMARK(bare_round_trip);
 
