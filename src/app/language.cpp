@@ -1,0 +1,96 @@
+#include "app/language.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <memory>
+
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "ui/skin_paths.h"
+
+namespace corvane {
+namespace {
+
+std::unique_ptr<QSettings> program_settings() {
+  const QString product = QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size()));
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane"));
+}
+
+// A language file is named by the list; it must stay inside the skin.
+bool plain_file_name(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+}  // namespace
+
+QString language_config_path() {
+  return QString::fromStdString((paths::default_data_folder() / "Language.config").string());
+}
+
+std::vector<LanguageEntry> read_language_list(const QString& path) {
+  std::vector<LanguageEntry> list;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    log::warning(log::Fault::file, "language list missing: " + path.toStdString());
+    return list;
+  }
+  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+  const QJsonValue languages = doc.isObject() ? doc.object().value(QStringLiteral("Language")) : QJsonValue();
+  if (!languages.isArray()) {
+    log::warning(log::Fault::file, "language list has no \"Language\" array: " + path.toStdString());
+    return list;
+  }
+  for (const QJsonValue& v : languages.toArray()) {
+    const QJsonObject o = v.toObject();
+    const QJsonValue id = o.value(QStringLiteral("Language_ID"));
+    LanguageEntry e;
+    e.name = o.value(QStringLiteral("Language_name")).toString();
+    e.file = o.value(QStringLiteral("Language_file")).toString();
+    e.text_key = o.value(QStringLiteral("Language_text")).toString();
+    if (!id.isDouble() || id.toDouble() != static_cast<double>(id.toInt()) || !plain_file_name(e.file)) {
+      log::warning(log::Fault::file, "language list entry skipped (needs an integer Language_ID and a plain "
+                                     "Language_file): " + path.toStdString());
+      continue;
+    }
+    e.id = id.toInt();
+    list.push_back(e);
+  }
+  return list;
+}
+
+QString language_file_path(const LanguageEntry& entry) { return skin::folder() + QStringLiteral("/lang/") + entry.file; }
+
+std::optional<int> stored_language() {
+  const QVariant v = program_settings()->value(QStringLiteral("LANGUAGE"));
+  if (!v.isValid()) return std::nullopt;
+  bool ok = false;
+  const int id = v.toInt(&ok);
+  return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+bool store_language(int id) {
+  auto settings = program_settings();
+  settings->setValue(QStringLiteral("LANGUAGE"), id);
+  settings->sync();
+  return settings->status() == QSettings::NoError;
+}
+
+int start_language(const std::vector<LanguageEntry>& list, std::optional<int> stored) {
+  if (!stored) return 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].id == *stored) return static_cast<int>(i);
+  return 0;
+}
+
+const LanguageEntry* language_by_id(const std::vector<LanguageEntry>& list, int id) {
+  for (const auto& e : list)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+}  // namespace corvane

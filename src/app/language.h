@@ -1,0 +1,39 @@
+// The languages the program offers ("Language.config" in the shipped data)
+// and the user's stored choice ("LANGUAGE" in the program's settings file,
+// $XDG_CONFIG_HOME/Corvane V512-RGB-PRO/corvane.ini).
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+struct LanguageEntry {
+  int id = 0;                // "Language_ID"
+  QString name;              // "Language_name"
+  QString file;              // "Language_file", a file of the skin's "lang" folder
+  QString text_key;          // "Language_text": the key of the language's own name
+};
+
+QString language_config_path();
+// The list; entries without an integer ID or a plain file name are left out
+// (with a warning), and a missing or malformed file gives an empty list.
+std::vector<LanguageEntry> read_language_list(const QString& path);
+
+// The language file of an entry in the skin.
+QString language_file_path(const LanguageEntry& entry);
+
+// The stored choice; nullopt when none is stored (or it is not a number).
+std::optional<int> stored_language();
+bool store_language(int id);
+
+// The language to start in: the position of the first entry whose ID is the
+// stored value; 0 when nothing is stored or no entry carries it.
+int start_language(const std::vector<LanguageEntry>& list, std::optional<int> stored);
+
+// The entry whose ID is `id`, if any.
+const LanguageEntry* language_by_id(const std::vector<LanguageEntry>& list, int id);
+
+}  // namespace corvane

@@ -1,0 +1,653 @@
+#include "app/main_wnd.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+#include "app/device_access.h"
+#include "app/msg_wnd.h"
+#include "app/set_wnd.h"
+#include "app/startup_clock.h"
+#include "app/update_entries.h"
+#include "device/commands.h"
+#include "device/device_kinds.h"
+#include "kinds/device_factory.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "profile/profile_messages.h"
+#include "profile/profile_sequences.h"
+#include "ui/device_option_ui.h"
+#include "ui/device_page_ui.h"
+#include "ui/device_profile_ui.h"
+#include "ui/font_table.h"
+#include "ui/function_tabs.h"
+#include "ui/mp_device_power_ui.h"
+#include "ui/skin_loader.h"
+#include "ui/text_resource.h"
+
+#ifndef CORVANE_VERSION
+#define CORVANE_VERSION "0"
+#endif
+
+namespace corvane {
+namespace {
+
+const QString kClick = QStringLiteral("click");
+const QString kSelectChanged = QStringLiteral("selectchanged");
+const QString kItemSelect = QStringLiteral("itemselect");
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+int kind_code_of(size_t kind_row) { return KindInfo(kProfileKindOfRow[kind_row]).kind_code; }
+
+template <typename T>
+T* ancestor(QObject* o) {
+  for (; o != nullptr; o = o->parent())
+    if (auto* t = qobject_cast<T*>(o)) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
+    : QWidget(parent), backend_(backend), loop_(loop), loader_(std::make_unique<SkinLoader>()) {
+  setObjectName(QStringLiteral("MainWnd"));
+  setWindowTitle(qs(paths::kProductName));
+  setFixedSize(kWidth, kHeight);
+  for (const char* device_class :
+       {"TarnKeyboardDevice", "TarnMouseDevice", "TarnMousePadDevice", "TarnHS6533Device", "TarnUSBDevice"}) {
+    const QString name = QString::fromLatin1(device_class);
+    loader_->register_class(name, [name](QWidget* p) { return new CDevicePageUI(name, p); });
+  }
+  devices_ = std::make_unique<DeviceManager>(
+      backend_, loop_, [this](size_t kind_row) { return create_device(kind_row); }, *this);
+  choose_profile_file = [this](bool save) {
+    const QString filter = QStringLiteral("Profile Files(*.json)");
+    return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
+                : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+  };
+}
+
+CMainWnd::~CMainWnd() { shutdown(); }
+
+bool CMainWnd::init(bool run_grab_thread) {
+  root_ = loader_->load_layout("XML_MAIN", this);
+  if (root_ == nullptr) return false;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(root_);
+
+  device_switch_ = findChild<QStackedWidget*>(QStringLiteral("device_switch"));
+  power_switch_ = findChild<QStackedWidget*>(QStringLiteral("device_power_switch"));
+  no_device_ = findChild<QWidget*>(QStringLiteral("No_device_Link"));
+  lighting_label_ = findChild<QAbstractButton*>(QStringLiteral("control_light_status"));
+  access_tip_ = findChild<QLabel*>(QStringLiteral("device_access_tip"));
+  if (auto* list = findChild<QWidget*>(QStringLiteral("device_select_layout"))) {
+    entry_list_ = qobject_cast<QVBoxLayout*>(list->layout());
+    if (entry_list_ == nullptr) entry_list_ = new QVBoxLayout(list);
+    entry_list_->addStretch(1);
+  }
+  if (device_switch_ == nullptr || power_switch_ == nullptr || entry_list_ == nullptr) {
+    log::warning(log::Fault::file, "the main layout lacks \"device_switch\", \"device_power_switch\" or "
+                                   "\"device_select_layout\"");
+    return false;
+  }
+  if (access_tip_ != nullptr) access_tip_->setVisible(false);
+
+  build_routes();
+  connect_notifications(root_, [this](const Notification& n) { notify(n); });
+
+  // Host lighting control is on at start; other programs hear it.
+  broadcast_lighting();
+  languages_ = read_language_list(language_config_path());
+  set_language(start_language(languages_, stored_language()));
+
+  devices_->start(run_grab_thread);
+  check_device_access();
+  return true;
+}
+
+bool CMainWnd::shutdown() {
+  if (shut_down_) return true;
+  shut_down_ = true;
+  log::debug("退出测试");
+  loop_.stop_timers(this);
+  const bool in_time = devices_->shutdown();
+  if (!in_time) log::warning(log::Fault::program, "a device thread did not end within its limit");
+  return in_time;
+}
+
+void CMainWnd::exit_program() {
+  if (settings_) settings_->reject();
+  hide();
+  shutdown();
+  Q_EMIT exitRequested();
+  QCoreApplication::quit();
+}
+
+QWidget* CMainWnd::control(const QString& name) const { return findChild<QWidget*>(name); }
+
+CMainWnd::DeviceUi* CMainWnd::ui_of(const DeviceEntry* entry) const {
+  if (entry == nullptr || !entry->device) return nullptr;
+  auto it = uis_.find(entry->device.get());
+  return it == uis_.end() ? nullptr : it->second.get();
+}
+
+CDevicePageUI* CMainWnd::page_of(const DeviceEntry* entry) const {
+  DeviceUi* ui = ui_of(entry);
+  return ui ? ui->page : nullptr;
+}
+
+CDeviceOptionUI* CMainWnd::option_of(const DeviceEntry* entry) const {
+  DeviceUi* ui = ui_of(entry);
+  return ui ? ui->option : nullptr;
+}
+
+DeviceEntry* CMainWnd::selected_entry() const {
+  DeviceEntry* e = devices_->selected();
+  return e != nullptr && e->visible ? e : nullptr;
+}
+
+CDevicePageUI* CMainWnd::selected_page() const { return page_of(selected_entry()); }
+
+CMainWnd::DeviceUi* CMainWnd::ui_of_control(QObject* control) const {
+  if (auto* option = ancestor<CDeviceOptionUI>(control)) return ui_of(option->entry);
+  if (auto* page = ancestor<CDevicePageUI>(control)) {
+    for (const auto& [device, ui] : uis_)
+      if (ui->page == page) return ui.get();
+  }
+  return nullptr;
+}
+
+// --- Device pages -----------------------------------------------------------
+
+std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
+  if (kind_row >= kDeviceKinds.size()) return nullptr;
+  auto* page = qobject_cast<CDevicePageUI*>(loader_->load_layout(kDevicePages[kind_row].layout, device_switch_));
+  auto* option = qobject_cast<CDeviceOptionUI*>(loader_->load_layout(kEntryLayout, entry_list_->parentWidget()));
+  auto* power = qobject_cast<CMpDevicePowerUI*>(loader_->load_layout(kPowerPanelLayout, power_switch_));
+  auto device = page && option && power ? make_device(kind_row, &backend_, loop_, *this) : nullptr;
+  if (!device) {
+    log::warning(log::Fault::file, std::string("the page, entry or power panel of the ") + kDeviceKinds[kind_row].name +
+                                       " cannot be built from the skin; the device is not shown");
+    delete page;
+    delete option;
+    delete power;
+    return nullptr;
+  }
+  page->bind();
+  option->bind();
+  power->bind();
+  power->set_kind_code(kind_code_of(kind_row));
+  page->attach(device.get(), power);
+  option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
+  option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
+  option->page_index = device_switch_->addWidget(page);
+  option->power_index = power_switch_->addWidget(power);
+  entry_list_->insertWidget(entry_list_->count() - 1, option);
+  option->hide();
+
+  auto ui = std::make_unique<DeviceUi>();
+  ui->page = page;
+  ui->option = option;
+  ui->power = power;
+  page->show_function(device->FunctionType());
+
+  for (QWidget* w : {static_cast<QWidget*>(page), static_cast<QWidget*>(option), static_cast<QWidget*>(power)}) {
+    TextResource::instance().apply(w);
+    if (!font_families_.isEmpty()) apply_window_fonts(w, font_families_);
+    connect_notifications(w, [this](const Notification& n) { notify(n); });
+  }
+  page->retranslate();
+  option->retranslate();
+  uis_[device.get()] = std::move(ui);
+  return device;
+}
+
+void CMainWnd::show_entries() {
+  if (shut_down_) return;
+  for (const auto& e : devices_->entries()) {
+    DeviceUi* ui = ui_of(e.get());
+    if (ui == nullptr) continue;
+    if (ui->option->entry == nullptr) {
+      // The entry (and the kind's profile list) now exists: the bar shows it.
+      ui->option->entry = e.get();
+      if (CDeviceProfileUI* bar = ui->page->profile_bar()) {
+        bar->attach_list(e->profiles.get());
+        bar->show_tabs(ui->page->property("shownTabs").toString().split(QLatin1Char(','), Qt::SkipEmptyParts));
+      }
+    }
+    ui->option->setVisible(e->visible);
+    ui->option->set_selected(e->selected && e->visible);
+    if (e->visible != ui->was_visible) {
+      ui->was_visible = e->visible;
+      const QString kind = QString::fromLatin1(kDeviceKinds[e->kind_row].name);
+      if (e->visible) {
+        Q_EMIT deviceAdded(kind);
+      } else {
+        Q_EMIT deviceLost(kind);
+      }
+    }
+  }
+  const bool any = devices_->any_visible();
+  if (DeviceUi* ui = ui_of(selected_entry())) {
+    device_switch_->setCurrentIndex(ui->option->page_index);
+    power_switch_->setCurrentIndex(ui->option->power_index);
+  }
+  if (!any) {
+    device_switch_->setCurrentIndex(0);
+    power_switch_->setCurrentIndex(0);
+  }
+  device_switch_->setVisible(any);
+  if (no_device_ != nullptr) no_device_->setVisible(!any);
+  Q_EMIT entriesChanged();
+}
+
+// --- Device messages --------------------------------------------------------
+
+void CMainWnd::on_entries_changed() { show_entries(); }
+
+void CMainWnd::on_reachable(size_t kind_row, bool reachable) {
+  if (log::debug_enabled())
+    log::debug(std::string("3331 ") + kDeviceKinds[kind_row < kDeviceKinds.size() ? kind_row : 0].name +
+               (reachable ? " 1" : " 0"));
+}
+
+void CMainWnd::on_power_status(int) {}
+
+void CMainWnd::on_firmware_outdated(uint16_t product_id, uint16_t version) {
+  log::warning(log::Fault::device, "firmware of device " + QString::number(product_id, 16).toStdString() +
+                                       " is older than this program expects (version " +
+                                       QString::number(version, 16).toStdString() + ")");
+}
+
+void CMainWnd::on_product_message() { check_device_access(); }
+
+void CMainWnd::on_raise_window() {
+  if (background_start_) return;
+  bring_to_front();
+}
+
+void CMainWnd::on_connection_switched(size_t, bool) {}
+
+void CMainWnd::bring_to_front() {
+  if (shut_down_) return;
+  show_entries();
+  devices_->set_power_suspended(false);
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  Q_EMIT raised();
+}
+
+void CMainWnd::hide_to_tray() {
+  hide();
+  devices_->set_power_suspended(true);
+}
+
+void CMainWnd::toggle_shown() {
+  if (isVisible() && !isMinimized()) {
+    hide_to_tray();
+  } else {
+    background_start_ = false;
+    bring_to_front();
+  }
+}
+
+void CMainWnd::closeEvent(QCloseEvent* event) {
+  if (shut_down_) {
+    event->accept();
+    return;
+  }
+  // The close button only hides the window; "exit" in the tray menu ends the
+  // program. Without a tray the window stays reachable on the task bar.
+  event->ignore();
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    hide_to_tray();
+  } else {
+    showMinimized();
+  }
+}
+
+void CMainWnd::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && devices_) devices_->set_window_active(isActiveWindow());
+  QWidget::changeEvent(event);
+}
+
+void CMainWnd::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  startup_clock::window_shown();
+}
+
+// --- Host lighting and other programs' messages ------------------------------
+
+void CMainWnd::broadcast_lighting() { Q_EMIT lightingControlChanged(1, host_lighting_ ? 1 : 0); }
+
+void CMainWnd::show_lighting_label() {
+  if (lighting_label_ == nullptr) return;
+  lighting_label_->setText(tr_key(host_lighting_ ? QStringLiteral("control_light_on_text")
+                                                 : QStringLiteral("control_light_off_text")));
+  lighting_label_->setProperty("on", host_lighting_);
+  lighting_label_->style()->unpolish(lighting_label_);
+  lighting_label_->style()->polish(lighting_label_);
+}
+
+void CMainWnd::set_host_lighting(bool on) {
+  host_lighting_ = on;
+  broadcast_lighting();
+  show_lighting_label();
+  for (const auto& e : devices_->entries()) {
+    CTarnUSBDevice& device = *e->device;
+    device.set_host_lighting_control(on);
+    if (on && e->kind_row == kKeyboardKind && device.command_link().connected())
+      host_lighting_on(device.command_link());
+  }
+}
+
+bool CMainWnd::lighting_control_message(int wparam, int lparam) {
+  if (wparam != 1) return true;  // only wParam 1 switches; others are ignored
+  if (lparam != 0 && lparam != 1) return false;
+  if (!suspended_) set_host_lighting(lparam == 1);
+  return true;
+}
+
+QByteArray CMainWnd::device_report() {
+  QByteArray block(1024, '\0');
+  int at = 0;
+  auto put = [&](uint32_t v) {
+    for (int b = 0; b < 4; ++b) block[at++] = static_cast<char>((v >> (8 * b)) & 0xFF);
+  };
+  for (uint32_t v : {2u, 3u, 0u, 2u}) put(v);
+  put(static_cast<uint32_t>(kDeviceKinds.size()));
+  for (const DeviceKind& k : kDeviceKinds) {
+    put(k.vid);
+    put(k.pid);
+    put(static_cast<uint32_t>(k.type));
+  }
+  return block;
+}
+
+void CMainWnd::game_event(const QString& name, int wparam, int lparam) {
+  if (suspended_) return;
+  // The lighting feature sets the mode; until it is built the event is only noted.
+  log::debug((name + QStringLiteral(" wParam %1 lParam %2").arg(wparam).arg(lparam)).toStdString());
+}
+
+bool CMainWnd::copy_data(unsigned kind, const QByteArray& data) {
+  const bool valid = (kind == 1 && data.size() == 2000) || (kind == 2 && data.size() == 6);
+  if (valid && !suspended_) log::debug("data copy kind " + std::to_string(kind) + ", " + std::to_string(data.size()) + " bytes");
+  return valid;
+}
+
+void CMainWnd::set_system_suspended(bool suspended) {
+  suspended_ = suspended;
+  if (suspended) {
+    for (const auto& e : devices_->entries()) e->device->set_host_lighting_control(false);
+  } else {
+    set_host_lighting(host_lighting_);
+  }
+}
+
+void CMainWnd::forward_to_settings(int wparam, int lparam) {
+  if (settings_ && !suspended_) settings_->forwarded(wparam, lparam);
+}
+
+void CMainWnd::check_device_access() {
+  inaccessible_ = inaccessible_device_kinds(backend_);
+  if (access_tip_ == nullptr) return;
+  QStringList names;
+  for (const QString& kind : inaccessible_) names << tr_key(QStringLiteral("device_kind_") + kind);
+  access_tip_->setText(tr_key(QStringLiteral("device_no_permission_text")).replace(QLatin1String("%s"), names.join(QStringLiteral(", "))) +
+                       QLatin1Char('\n') + QString::fromLatin1(kUdevFix));
+  access_tip_->setVisible(!inaccessible_.isEmpty());
+}
+
+// --- Language ---------------------------------------------------------------
+
+void CMainWnd::set_language(int id) {
+  if (id == language_) return;
+  if (const auto families = font_families_for_language(id, language_)) {
+    font_families_ = *families;
+    QApplication::setFont(window_font(font_families_, kDefaultFont));
+    apply_window_fonts(this, font_families_);
+  }
+  language_ = id;
+  if (const LanguageEntry* entry = language_by_id(languages_, id)) {
+    TextResource::instance().load(language_file_path(*entry));
+  } else {
+    log::warning(log::Fault::file, "no language with ID " + std::to_string(id) + " in the language list");
+  }
+  retranslate();
+  if (store_language(id)) log::debug("写成功！");
+  Q_EMIT languageChanged(id);
+}
+
+void CMainWnd::retranslate() {
+  TextResource::instance().apply(this);
+  for (const auto& [device, ui] : uis_) {
+    ui->page->retranslate();
+    ui->option->retranslate();
+  }
+  show_lighting_label();
+  check_device_access();
+  if (settings_) settings_->language_changed();
+}
+
+// --- Settings window --------------------------------------------------------
+
+void CMainWnd::open_settings(bool centred) {
+  if (settings_) return;
+  auto* wnd = new CSetWnd(this);
+  settings_ = wnd;
+  wnd->build();
+  wnd->init(languages_, language_, build_update_entries(*devices_, QStringLiteral(CORVANE_VERSION)));
+  connect(wnd, &CSetWnd::language_chosen, this, [this](int index) {
+    set_language(index);
+    if (DeviceEntry* e = selected_entry(); e != nullptr && e->kind_row == kKeyboardKind) e->device->WriteConfig();
+  });
+  connect(wnd, &CSetWnd::up_to_date_shown, this, [this] {
+    if (auto* button = findChild<QAbstractButton*>(QStringLiteral("setbtn"))) button->setProperty("badge", false);
+  });
+  if (centred) {
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    wnd->move(screen.center() - QPoint(wnd->width() / 2, wnd->height() / 2));
+  } else {
+    const QRect g = geometry();
+    wnd->move(g.right() - wnd->width() - 30, g.top() + 60);
+  }
+  wnd->exec();
+  settings_ = nullptr;
+  wnd->deleteLater();
+}
+
+// --- Dispatch ---------------------------------------------------------------
+
+bool CMainWnd::notify(const Notification& n) {
+  if (shut_down_) return false;
+  return dispatch_.route(n);
+}
+
+void CMainWnd::build_routes() {
+  auto& d = dispatch_;
+  d.on(kClick, QStringLiteral("closebtn"), [this](const Notification&) { hide_to_tray(); });
+  d.on(kClick, QStringLiteral("minbtn"), [this](const Notification&) { showMinimized(); });
+  d.on(kClick, QStringLiteral("maxbtn"), [this](const Notification&) { showMaximized(); });
+  d.on(kClick, QStringLiteral("restorebtn"), [this](const Notification&) { showNormal(); });
+  d.on(kClick, QStringLiteral("setbtn"), [this](const Notification&) { open_settings(false); });
+  d.on(kClick, QStringLiteral("nodevice_ok_btn"), [this](const Notification&) { hide(); });
+  d.on(kClick, QStringLiteral("control_light_status"), [this](const Notification&) { set_host_lighting(!host_lighting_); });
+  d.on(kClick, QStringLiteral("device_select_prev"), [this](const Notification&) { devices_->select_prev(); });
+  d.on(kClick, QStringLiteral("device_select_next"), [this](const Notification&) { devices_->select_next(); });
+
+  d.on(kClick, QStringLiteral("device_add_btn"), [this](const Notification&) { profile_new(); });
+  d.on(kClick, QStringLiteral("device_sub_btn"), [this](const Notification&) { profile_delete(); });
+  d.on(kClick, QStringLiteral("device_copy_btn"), [this](const Notification&) { profile_copy(); });
+  d.on(kClick, QStringLiteral("device_export_btn"), [this](const Notification&) { profile_export(); });
+  d.on(kClick, QStringLiteral("device_import_btn"), [this](const Notification&) { profile_import(); });
+  d.on(kClick, QStringLiteral("device_profile_edit_save_btn"), [this](const Notification&) { profile_rename(); });
+  d.on(kClick, QStringLiteral("device_reset_btn"), [this](const Notification&) { profile_reset(); });
+  d.on(kClick, QStringLiteral("default_btn"), [this](const Notification&) { profile_reset(); });
+  d.on(kClick, QStringLiteral("profile_fun_spread_btn"), [this](const Notification& n) {
+    CDevicePageUI* page = ancestor<CDevicePageUI>(n.control);
+    if (CDeviceProfileUI* bar = page != nullptr ? page->profile_bar() : nullptr) bar->set_menu_shown(!bar->menu_shown());
+  });
+
+  d.on(kSelectChanged, QStringLiteral("device_select"), [this](const Notification& n) {
+    auto* option = ancestor<CDeviceOptionUI>(n.control);
+    if (n.checked && option != nullptr && option->entry != nullptr) {
+      devices_->select_entry(option->entry);
+    } else {
+      show_entries();  // an option is not unselected by clicking it again
+    }
+  });
+  for (const auto& tab : kFunctionTabs) {
+    const int type = tab.type;
+    d.on(kSelectChanged, qs(tab.name), [this, type](const Notification& n) {
+      if (n.checked) on_function_tab(type);
+    });
+  }
+  d.on(kItemSelect, QStringLiteral("device_profile_combo"), [this](const Notification&) { profile_chosen(); });
+}
+
+void CMainWnd::on_function_tab(int type) {
+  DeviceEntry* entry = selected_entry();
+  CDevicePageUI* page = page_of(entry);
+  if (entry == nullptr || page == nullptr) return;
+  entry->device->SwitchFunctionTab(type);
+  page->show_function(type);
+  if (CDeviceProfileUI* bar = page->profile_bar()) bar->select_function_tab(type);
+}
+
+// --- Profile bar ------------------------------------------------------------
+
+int CMainWnd::ask(const char* key) { return message_box(this, QString(), QString::fromLatin1(key), 96, true, 1); }
+
+void CMainWnd::show_message(const QString& key, std::optional<int> number) {
+  const QString text = number ? TextResource::instance().format(key, *number) : tr_key(key);
+  message_box(this, QString(), text, 96, false, 0);
+}
+
+CMainWnd::BarTarget CMainWnd::bar_target() const {
+  BarTarget target;
+  target.entry = selected_entry();
+  CDevicePageUI* page = page_of(target.entry);
+  target.bar = page != nullptr ? page->profile_bar() : nullptr;
+  target.list = target.bar != nullptr ? target.bar->list() : nullptr;
+  return target;
+}
+
+void CMainWnd::profile_new() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  if (ask(profile_text::kConfirmNew.data()) != 1) return;
+  const ProfileOutcome outcome = t.list->New();
+  if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
+  t.bar->show_items();
+}
+
+void CMainWnd::profile_copy() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  if (ask(profile_text::kConfirmCopy.data()) != 1) return;
+  const ProfileOutcome outcome = t.list->Copy();
+  if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
+  t.bar->show_items();
+}
+
+void CMainWnd::profile_delete() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  if (t.list->SelectedIndex() < 0 || t.list->Items().size() <= 1) return;
+  if (ask(profile_text::kConfirmDelete.data()) != 1) return;
+  const ProfileOutcome outcome = t.list->Delete();
+  t.bar->show_items();
+  if (!outcome.ok()) return;
+  // The combo box moves to another profile: that is handled as the user's choice.
+  if (outcome.index >= 0 && t.bar->combo() != nullptr) {
+    const bool blocked = t.bar->combo()->blockSignals(true);
+    t.bar->combo()->setCurrentIndex(outcome.index);
+    t.bar->combo()->blockSignals(blocked);
+    profile_chosen();
+  }
+}
+
+void CMainWnd::profile_rename() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  const QString name = t.bar->name_edit_text();
+  if (name.isEmpty()) return;
+  const ProfileOutcome outcome = t.list->Rename(name.toStdString());
+  if (RenameResultCode(outcome) != 1) {
+    if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
+    return;
+  }
+  t.bar->show_items();
+  emit_profile_changed(t.entry);
+}
+
+void CMainWnd::profile_reset() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  if (ask(profile_text::kConfirmReset.data()) != 1) return;
+  const SequenceOutcome outcome = RunProfileReset(*t.list, *t.entry->device);
+  for (const ProfileMessage& m : outcome.messages) show_message(qs(m.key), m.number);
+  t.bar->show_items();
+  if (outcome.list.ok()) emit_profile_changed(t.entry);
+}
+
+void CMainWnd::profile_import() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  const QString path = choose_profile_file(false);
+  if (path.isEmpty()) return;
+  const ProfileOutcome outcome = t.list->Import(path.toStdString());
+  if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
+  t.bar->show_items();
+}
+
+void CMainWnd::profile_export() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  if (t.list->SelectedIndex() < 0) return;
+  const QString path = choose_profile_file(true);
+  if (path.isEmpty()) return;
+  const ProfileOutcome outcome = t.list->Export(path.toStdString());
+  if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
+}
+
+void CMainWnd::profile_chosen() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  const int index = t.bar->selected_index();
+  DeviceEntry* entry = t.entry;
+  loop_.start_timer(this, window_timer::kProfileSwitch, kProfileSwitchDelay,
+                    [this, entry, index] { run_profile_selection(entry, index); });
+}
+
+void CMainWnd::run_profile_selection(DeviceEntry* entry, int index) {
+  DeviceUi* ui = ui_of(entry);
+  if (ui == nullptr || ui->page->profile_bar() == nullptr || ui->page->profile_bar()->list() == nullptr) return;
+  CDeviceProfileUI* bar = ui->page->profile_bar();
+  const SequenceOutcome outcome = RunProfileSelection(*bar->list(), index, *entry->device);
+  bar->show_items();
+  for (const ProfileMessage& m : outcome.messages) show_message(qs(m.key), m.number);
+  if (outcome.list.ok()) emit_profile_changed(entry);
+}
+
+void CMainWnd::emit_profile_changed(DeviceEntry* entry) {
+  CDevicePageUI* page = page_of(entry);
+  if (page == nullptr || page->profile_bar() == nullptr || page->profile_bar()->list() == nullptr) return;
+  ProfileList* list = page->profile_bar()->list();
+  Q_EMIT profileChanged(QString::fromLatin1(kDeviceKinds[entry->kind_row].name), qs(list->SelectedName()),
+                      qs(list->SelectedIdentifier()));
+}
+
+}  // namespace corvane

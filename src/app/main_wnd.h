@@ -1,0 +1,208 @@
+// The main window: the device list on the left, the selected device's page
+// and power panel, the host lighting switch and the settings button. It owns
+// the core's device handling (DeviceManager), builds each kind's page, entry
+// and power panel from the skin when the kind is first needed, and routes the
+// controls' notifications by name.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/language.h"
+#include "app/notifications.h"
+#include "app/set_wnd.h"
+#include "device/device_manager.h"
+#include "device/device_view.h"
+
+class QAbstractButton;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace corvane {
+
+class CDeviceOptionUI;
+class CDeviceProfileUI;
+class ProfileList;
+class CDevicePageUI;
+class CMpDevicePowerUI;
+class CSetWnd;
+class HidBackend;
+class SkinLoader;
+
+// Timers of the window itself.
+namespace window_timer {
+inline constexpr int kProfileSwitch = 1055;
+inline constexpr int kGameEventEnd = 1066;
+}  // namespace window_timer
+inline constexpr std::chrono::milliseconds kProfileSwitchDelay{400};
+inline constexpr std::chrono::milliseconds kGameEventDelay{5000};
+
+class CMainWnd : public QWidget, public DeviceEvents {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 572;
+
+  CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent = nullptr);
+  ~CMainWnd() override;
+
+  // Window initialisation: the layout, the language, the mouse and keyboard
+  // pages, and (unless tests drive discovery themselves) the grab thread.
+  // False when the main layout cannot be built.
+  bool init(bool run_grab_thread = true);
+  // Stops the grab thread and every device thread; false when one did not
+  // end within its limit.
+  bool shutdown();
+  // The tray menu's "exit": closes child windows, stops the threads and ends the program.
+  void exit_program();
+
+  DeviceManager& devices() { return *devices_; }
+  MainLoop& loop() { return loop_; }
+  QWidget* control(const QString& name) const;
+  CDevicePageUI* page_of(const DeviceEntry* entry) const;
+  CDeviceOptionUI* option_of(const DeviceEntry* entry) const;
+  CDevicePageUI* selected_page() const;
+  // Routes a notification as a control would (the dispatch tables).
+  bool notify(const Notification& n);
+
+  // Language (position in the language list, as the settings window counts).
+  void set_language(int id);
+  int language() const { return language_; }
+  const std::vector<LanguageEntry>& languages() const { return languages_; }
+
+  // The product message: restore the window and bring it to the front.
+  void bring_to_front();
+  // Tray icon left click: hide when shown, show when hidden.
+  void toggle_shown();
+  void hide_to_tray();
+  // While started with --background, device messages do not pop the window up.
+  void set_background_start(bool on) { background_start_ = on; }
+
+  bool host_lighting() const { return host_lighting_; }
+  void set_host_lighting(bool on);
+  // Message 17 from another program: wParam 1 with lParam 0 or 1; false for
+  // other values (nothing changes; a wParam other than 1 is ignored).
+  bool lighting_control_message(int wparam, int lparam);
+  // The device report (32-bit little-endian integers in 1024 bytes).
+  static QByteArray device_report();
+  // Game events: "Game_Start", "Game_End", "Game_Kill", "Game_Death".
+  void game_event(const QString& name, int wparam, int lparam);
+  // Data copied by another program: kind 1 the 2000-byte level block, kind 2
+  // the 6-byte block; false for another kind or size.
+  bool copy_data(unsigned kind, const QByteArray& data);
+  // Suspend (true) and resume (false) of the computer.
+  void set_system_suspended(bool suspended);
+  bool system_suspended() const { return suspended_; }
+
+  // The settings window: opened by "setbtn" beside the right edge, by the
+  // menu centred. Modal; at most one.
+  void open_settings(bool centred);
+  CSetWnd* settings_window() const { return settings_; }
+  void forward_to_settings(int wparam, int lparam);
+
+  // Kinds of supported devices that are present but cannot be opened.
+  void check_device_access();
+  QStringList inaccessible_kinds() const { return inaccessible_; }
+
+  // Asks for a file to import or export a profile; replaced by tests.
+  std::function<QString(bool save)> choose_profile_file;
+
+  // DeviceEvents
+  void on_reachable(size_t kind_row, bool reachable) override;
+  void on_power_status(int battery) override;
+  void on_firmware_outdated(uint16_t product_id, uint16_t version) override;
+  void on_product_message() override;
+  void on_entries_changed() override;
+  void on_raise_window() override;
+  void on_connection_switched(size_t kind_row, bool on_receiver) override;
+
+ Q_SIGNALS:
+  void entriesChanged();
+  void deviceAdded(const QString& kind);
+  void deviceLost(const QString& kind);
+  void profileChanged(const QString& kind, const QString& name, const QString& id);
+  void lightingControlChanged(int wparam, int lparam);
+  void languageChanged(int id);
+  void raised();
+  void exitRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct DeviceUi {
+    CDevicePageUI* page = nullptr;
+    CDeviceOptionUI* option = nullptr;
+    CMpDevicePowerUI* power = nullptr;
+    bool was_visible = false;
+  };
+
+  // The selected page's profile bar and list.
+  struct BarTarget {
+    DeviceEntry* entry = nullptr;
+    CDeviceProfileUI* bar = nullptr;
+    ProfileList* list = nullptr;
+    explicit operator bool() const { return entry != nullptr && bar != nullptr && list != nullptr; }
+  };
+  BarTarget bar_target() const;
+
+  void build_routes();
+  std::unique_ptr<CTarnUSBDevice> create_device(size_t kind_row);
+  void show_entries();
+  DeviceUi* ui_of(const DeviceEntry* entry) const;
+  DeviceUi* ui_of_control(QObject* control) const;
+  DeviceEntry* selected_entry() const;
+  void retranslate();
+  void show_lighting_label();
+  int ask(const char* key);
+  void show_message(const QString& key, std::optional<int> number = std::nullopt);
+  void broadcast_lighting();
+
+  // Routes
+  void on_function_tab(int type);
+  void profile_new();
+  void profile_copy();
+  void profile_delete();
+  void profile_rename();
+  void profile_reset();
+  void profile_import();
+  void profile_export();
+  void profile_chosen();
+  void run_profile_selection(DeviceEntry* entry, int index);
+  void emit_profile_changed(DeviceEntry* entry);
+
+  HidBackend& backend_;
+  MainLoop& loop_;
+  std::unique_ptr<SkinLoader> loader_;
+  std::unique_ptr<DeviceManager> devices_;
+  std::map<const CTarnUSBDevice*, std::unique_ptr<DeviceUi>> uis_;
+  EventDispatch dispatch_;
+  QWidget* root_ = nullptr;
+  QVBoxLayout* entry_list_ = nullptr;
+  QStackedWidget* device_switch_ = nullptr;
+  QStackedWidget* power_switch_ = nullptr;
+  QWidget* no_device_ = nullptr;
+  QAbstractButton* lighting_label_ = nullptr;
+  QLabel* access_tip_ = nullptr;
+  QPointer<CSetWnd> settings_;
+  std::vector<LanguageEntry> languages_;
+  QStringList inaccessible_;
+  QStringList font_families_;
+  int language_ = -1;
+  bool host_lighting_ = true;
+  bool suspended_ = false;
+  bool background_start_ = false;
+  bool shut_down_ = false;
+};
+
+}  // namespace corvane

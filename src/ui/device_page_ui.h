@@ -1,0 +1,60 @@
+// The page of one device kind: its root is named by the device class in the
+// page layout ("TarnKeyboardDevice", ...). It shows what the core's device
+// object tells its view, holds the profile bar and switches the function
+// tab layouts.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "device/device_view.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace corvane {
+
+class CDeviceProfileUI;
+class CMpDevicePowerUI;
+class CTarnUSBDevice;
+
+class CDevicePageUI : public QWidget, public DeviceView {
+  Q_OBJECT
+ public:
+  CDevicePageUI(const QString& device_class, QWidget* parent = nullptr);
+
+  // The class name the layout gave (the device object's class).
+  const QString& device_class() const { return device_class_; }
+
+  void bind();
+  void attach(CTarnUSBDevice* device, CMpDevicePowerUI* power);
+  CTarnUSBDevice* device() const { return device_; }
+  CMpDevicePowerUI* power_panel() const { return power_; }
+  CDeviceProfileUI* profile_bar() const { return profile_; }
+
+  // Shows the pages of function type t in the two tab layouts (nothing when
+  // the page lacks either); a mouse page also hides its "device_tishi_info".
+  void show_function(int type);
+  int function_page() const;
+  int key_function_page() const;
+
+  // DeviceView: main thread only; calls from another thread are queued.
+  void refresh_page(CTarnUSBDevice& device) override;
+  void show_power_status(CTarnUSBDevice& device, const std::array<uint8_t, 6>& status) override;
+
+  void retranslate();
+
+ private:
+  void show_summary();
+
+  QString device_class_;
+  CTarnUSBDevice* device_ = nullptr;
+  CMpDevicePowerUI* power_ = nullptr;
+  CDeviceProfileUI* profile_ = nullptr;
+  QStackedWidget* function_switch_ = nullptr;
+  QStackedWidget* key_function_switch_ = nullptr;
+  QLabel* info_link_ = nullptr;
+  QLabel* info_version_ = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,39 @@
+#include "ui/power_status_view.h"
+
+namespace corvane {
+namespace {
+
+struct PhoneRow {
+  uint8_t type;
+  const char* text_key;
+  const char* image;
+};
+
+constexpr std::array<const char*, 3> kChargeImages = {"power/powered.png", "power/powering.png", "power/power.png"};
+
+constexpr std::array<PhoneRow, 4> kPhones = {{
+    {1, "Phone_type_iphone", "power/Phone_type_iphone.png"},
+    {2, "Phone_type_samsung", "power/Phone_type_samsung.png"},
+    {3, "Phone_type_other", "power/Phone_type_other.png"},
+    {0, "Phone_type_no_device", "power/Phone_type_no_device.png"},  // any other value
+}};
+
+}  // namespace
+
+PowerDisplay power_display(const std::array<uint8_t, 6>& status, int kind_code) {
+  PowerDisplay out;
+  out.value_text = std::to_string(status[0]) + "%";
+  out.ring_value = 100 - status[0];
+  if (kind_code == 1 || kind_code == 2) out.wireless_logo = status[3] == 1;
+  if (status[1] < kChargeImages.size()) out.status_image = kChargeImages[status[1]];
+  if (kind_code == 3) {
+    const PhoneRow* row = &kPhones.back();
+    for (const auto& p : kPhones)
+      if (p.type != 0 && p.type == status[5]) row = &p;
+    out.phone_text_key = row->text_key;
+    out.phone_image = row->image;
+  }
+  return out;
+}
+
+}  // namespace corvane
