@@ -131,7 +131,7 @@ run_transport() {
   # A test program that dies before it reports a case still fails the run.
   if [ $status = 0 ]; then pass "$t/corvane-guest-tests exit status"; else fail "$t/corvane-guest-tests exit status $status"; fi
   # Reported, not judged: the guest's CPU is emulated.
-  check "$t/link benchmark runs" corvane-guest-bench --benchmark_min_time=0.3
+  check "$t/link benchmark runs" corvane-guest-bench --benchmark_min_time=0.3 --benchmark_color=false
   sim quit
   wait $simdev
   echo "corvane-guest: $t part done, uptime $(now) s"
