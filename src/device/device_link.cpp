@@ -111,10 +111,12 @@ int DeviceLink::run_exchange(std::span<const uint8_t> request, std::span<uint8_t
     std::span<uint8_t> into = reply.first(reply_length);
     std::lock_guard lock(exchange_lock_);
     for (int attempt = 0; attempt < 2; ++attempt) {
+      // A short or failed read must not leave an earlier reply's bytes behind.
+      std::fill(into.begin(), into.end(), 0);
       size_t moved = 0;
       result = path.read(into, &moved, read_limit);
       if (transferred) *transferred = moved;
-      if (result != 1 || reply_length < 4) continue;
+      if (result != 1 || moved < 4) continue;
       if (into[3] == frame[3]) break;
       if (receiver && into[3] == 0xAA) {
         result = result::kWirelessNoAnswer;

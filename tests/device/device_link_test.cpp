@@ -127,6 +127,7 @@ TEST(DeviceLinkExchange, ReplyMatchingAndResults) {
       {"receiver 0xAA means no answer", true, {reply_to(0xAA), reply_to(0x05)}, -101, 1},
       {"receiver 0xAA on the second read", true, {reply_to(0x07), reply_to(0xAA)}, -101, 2},
       {"receiver matching reply", true, {reply_to(0x05)}, 1, 1},
+      {"short reply is no match", false, {std::vector<uint8_t>{0x04, 0x00}, reply_to(0x05)}, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +138,19 @@ TEST(DeviceLinkExchange, ReplyMatchingAndResults) {
     EXPECT_EQ(rig.reads().size(), c.reads);
     EXPECT_FALSE(rig.link.busy());
   }
+}
+
+TEST(DeviceLinkExchange, NoBytesOfAnEarlierReplyAreLeftAfterAShortOne) {
+  Rig rig;
+  rig.backend.push_read(kWiredPath, reply_to(0x07, 0xFE, {0x11, 0x22}));
+  rig.backend.push_read(kWiredPath, std::vector<uint8_t>{0x04, 0x01});
+  std::vector<uint8_t> request = {0x04, 0, 0, 0x05};
+  std::vector<uint8_t> reply(64, 0xEE);
+  size_t transferred = 0;
+  EXPECT_EQ(rig.link.exchange(request, reply, &transferred), 1) << "the last read transferred a report";
+  EXPECT_EQ(transferred, 2u);
+  EXPECT_EQ(reply[7], 0x00) << "the mismatching reply's status is gone";
+  EXPECT_EQ(reply[8], 0x00);
 }
 
 TEST(DeviceLinkExchange, TimeLimitsRequestedFromTheInterface) {
