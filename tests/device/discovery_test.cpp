@@ -11,10 +11,11 @@ namespace {
 using test::DiscoveryRig;
 
 // The state read of a keyboard: begin, information, key table, key
-// attributes, end, then the current profile index and its settings block.
+// attributes, end, then the current profile index and its settings block,
+// and the settings block written once (which also sets the keyboard's clock).
 // 122 keys: a 366-byte key table in seven 56-byte chunks, 122 attribute bytes in three.
-const std::vector<uint8_t> kKeyboardStateRead = {0x01, 0x03, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07,
-                                                 0x1B, 0x1B, 0x1B, 0x02, 0x05, 0x05};
+const std::vector<uint8_t> kKeyboardStateRead = {0x01, 0x03, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x1B,
+                                                 0x1B, 0x1B, 0x02, 0x05, 0x05, 0x01, 0x06, 0x02};
 
 std::vector<uint8_t> without(std::vector<uint8_t> commands, uint8_t code) {
   commands.erase(std::remove(commands.begin(), commands.end(), code), commands.end());
