@@ -1,0 +1,132 @@
+// The settings window: its language combo, its version rows and status, the
+// stored first check date, and the main window's language switch through it.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "app/set_wnd.h"
+#include "app/update_entries.h"
+#include "app/window_rig.h"
+#include "platform/paths.h"
+#include "profile/json_file.h"
+#include "ui/text_resource.h"
+#include "ui/update_info_list_item_ui.h"
+
+namespace corvane {
+namespace {
+
+using testing::WindowRig;
+
+TEST(VersionList, ConnectedDevicesAndTheProgramGetOneRowEach) {
+  WindowRig rig;
+  ASSERT_TRUE(rig.init());
+  EXPECT_EQ(build_update_entries(rig.window->devices(), QStringLiteral("0")).size(), 0u);
+  SimDeviceSpec keyboard = sim_keyboard_spec();
+  keyboard.cable_version = 0x0204;
+  rig.plug(keyboard);
+  const auto entries = build_update_entries(rig.window->devices(), QStringLiteral("1.0.5"));
+  const auto rows = version_rows(entries);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, QStringLiteral("KB"));
+  EXPECT_EQ(rows[0].installed, QStringLiteral("V0204"));
+  EXPECT_EQ(rows[1].name, QStringLiteral("AP"));
+  EXPECT_EQ(rows[1].installed, QStringLiteral("V1.0.5"));
+  EXPECT_EQ(entries[1].version, 105u);
+  EXPECT_EQ(version_list_status(rows), 4);
+  EXPECT_EQ(version_list_status({}), 2);
+  EXPECT_EQ(version_list_status({UpdateRow{QStringLiteral("KB"), {}, {}, 1}}), 1);
+}
+
+TEST(CheckDate, IsWrittenOnceAndThenKept) {
+  QTemporaryDir dir;
+  const auto file = std::filesystem::path(dir.filePath(QStringLiteral("updatetime.config")).toStdString());
+  EXPECT_EQ(read_or_create_check_date(file, QDate(2024, 3, 5)), QStringLiteral("2024-3-5"));
+  EXPECT_EQ(JsonFile::Read(file)["updatelasttime"]["value"].asString(), "2024-3-5");
+  EXPECT_EQ(read_or_create_check_date(file, QDate(2025, 12, 31)), QStringLiteral("2024-3-5"));
+  // A malformed file is replaced by today's date rather than read as garbage.
+  QFile broken(QString::fromStdString(file.string()));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("{\"updatelasttime\": {\"value\": 7}}");
+  broken.close();
+  EXPECT_EQ(read_or_create_check_date(file, QDate(2025, 1, 2)), QStringLiteral("2025-1-2"));
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rig.init());
+    wnd = std::make_unique<CSetWnd>(rig.window.get());
+    ASSERT_TRUE(wnd->build());
+  }
+  WindowRig rig;
+  std::unique_ptr<CSetWnd> wnd;
+};
+
+TEST_F(SettingsWindowTest, AnEmptyListSaysSoAndRowsAreUpToDate) {
+  wnd->init(rig.window->languages(), 0, {});
+  EXPECT_EQ(wnd->status(), 2);
+  EXPECT_EQ(rig.find<QLabel>("Update_Status_text", wnd.get())->text(), tr_key(QStringLiteral("NoUpdateInfoText")));
+
+  CSetWnd second(rig.window.get());
+  ASSERT_TRUE(second.build());
+  second.init(rig.window->languages(), 0,
+              {UpdateEntry{1, 0, 0x0204, {}, QStringLiteral("511B"), QStringLiteral("KB"), QStringLiteral("KB"), {}}});
+  ASSERT_EQ(second.rows().size(), 1u);
+  EXPECT_EQ(second.rows()[0]->state(), 7);
+  EXPECT_FALSE(second.rows()[0]->check()->isEnabled());
+  EXPECT_EQ(second.status(), 4);
+  const QString date = QString::fromStdString(
+      JsonFile::Read(paths::user_folder() / "updatetime.config")["updatelasttime"]["value"].asString());
+  EXPECT_FALSE(date.isEmpty());
+  EXPECT_TRUE(rig.find<QLabel>("Update_Status_text", &second)->text().endsWith(date));
+  EXPECT_TRUE(rig.find<QWidget>("update_fw_and_ap", &second)->isHidden());
+}
+
+TEST_F(SettingsWindowTest, TheLanguageComboListsTheLanguagesAndSwitchesTheProgram) {
+  const auto& languages = rig.window->languages();
+  ASSERT_GE(languages.size(), 2u);
+  wnd->init(languages, rig.window->language(), {});
+  auto* combo = rig.find<QComboBox>("Language_combox_info", wnd.get());
+  ASSERT_EQ(combo->count(), static_cast<int>(languages.size()));
+  EXPECT_EQ(combo->currentIndex(), rig.window->language());
+  QObject::connect(wnd.get(), &CSetWnd::language_chosen, rig.window.get(), &CMainWnd::set_language);
+  const int other = rig.window->language() == 1 ? 0 : 1;
+  combo->setCurrentIndex(other);
+  Q_EMIT combo->activated(other);
+  EXPECT_EQ(rig.window->language(), other);
+  wnd->language_changed();
+  EXPECT_EQ(combo->itemText(other), tr_key(languages[static_cast<size_t>(other)].text_key));
+}
+
+TEST_F(SettingsWindowTest, ClosingIsRefusedWhileARowIsBusy) {
+  wnd->init(rig.window->languages(), 0,
+            {UpdateEntry{1, 0, 0x0204, {}, QStringLiteral("511B"), QStringLiteral("KB"), QStringLiteral("KB"), {}}});
+  wnd->show();
+  wnd->rows()[0]->set_state(4);
+  EXPECT_FALSE(wnd->close());
+  wnd->rows()[0]->set_state(7);
+  EXPECT_TRUE(wnd->close());
+}
+
+TEST_F(SettingsWindowTest, UpdateOkQueuesTheCheckedRowsAndDisablesTheOthers) {
+  wnd->init(rig.window->languages(), 0,
+            {UpdateEntry{1, 0, 0x0204, {}, {}, QStringLiteral("KB"), QStringLiteral("KB"), {}},
+             UpdateEntry{2, 0, 0x0103, {}, {}, QStringLiteral("MS"), QStringLiteral("MS"), {}}});
+  auto rows = wnd->rows();
+  rows[0]->set_state(1);
+  rows[1]->set_state(2);
+  rows[0]->check()->setEnabled(true);
+  rows[1]->check()->setEnabled(true);
+  rows[0]->check()->setChecked(true);
+  EXPECT_FALSE(rig.find<QWidget>("update_fw_and_ap", wnd.get())->isHidden());  // a row is checked
+  rig.find<QAbstractButton>("update_OK_btn", wnd.get())->click();
+  EXPECT_EQ(rows[0]->state(), 3);
+  EXPECT_EQ(rows[1]->state(), 2);
+  EXPECT_FALSE(rows[1]->check()->isEnabled());
+  EXPECT_FALSE(rig.find<QWidget>("update_fw_and_ap", wnd.get())->isEnabled());
+}
+
+}  // namespace
+}  // namespace corvane
