@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -360,8 +361,20 @@ TEST_F(MainWindowTest, CloseHidesTheWindowAndTheDevicesStayAttached) {
   EXPECT_FALSE(rig.entry(kKeyboardKind)->device->power_suspended());
 }
 
+// Threads of this process, without Qt's idle pool workers (started by Qt for
+// its own loading jobs, ended by it after a while).
 int thread_count() {
+  QThreadPool::globalInstance()->waitForDone();
   return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QStringList thread_names() {
+  QStringList names;
+  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+    if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+  }
+  return names;
 }
 
 TEST(MainWindowThreads, StartAndShutdownWithDevicesLeaveNoThreadRunning) {
@@ -387,7 +400,7 @@ TEST(MainWindowThreads, StartAndShutdownWithDevicesLeaveNoThreadRunning) {
   EXPECT_EQ(visible(), 3);
   EXPECT_GT(thread_count(), before);  // the grab thread and the sync threads
   EXPECT_TRUE(window.shutdown());
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_EQ(thread_count(), before) << thread_names().join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace
