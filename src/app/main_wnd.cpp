@@ -336,8 +336,7 @@ void CMainWnd::show_lighting_label() {
   lighting_label_->setText(tr_key(host_lighting_ ? QStringLiteral("control_light_on_text")
                                                  : QStringLiteral("control_light_off_text")));
   lighting_label_->setProperty("on", host_lighting_);
-  lighting_label_->style()->unpolish(lighting_label_);
-  lighting_label_->style()->polish(lighting_label_);
+  restyle(lighting_label_);
 }
 
 void CMainWnd::set_host_lighting(bool on) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStyle>
 
+#include "ui/skin_loader.h"
 #include "ui/skin_paths.h"
 #include "ui/text_resource.h"
 
@@ -40,8 +41,7 @@ void CDeviceOptionUI::set_selected(bool selected) {
   for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(option_)}) {
     if (w == nullptr) continue;
     w->setProperty("selected", selected);
-    w->style()->unpolish(w);
-    w->style()->polish(w);
+    restyle(w);
   }
   show_icon();
 }

@@ -28,8 +28,23 @@ QFont window_font(const QStringList& families, int id) {
   return font;
 }
 
+namespace {
+QStringList& current_families() {
+  static QStringList families;
+  return families;
+}
+}  // namespace
+
+const QStringList& window_font_families() { return current_families(); }
+
+void apply_window_font(QWidget* w) {
+  const QVariant id = w->property("fontId");
+  if (id.isValid() && !current_families().isEmpty()) w->setFont(window_font(current_families(), id.toInt()));
+}
+
 void apply_window_fonts(QWidget* root, const QStringList& families) {
   if (root == nullptr) return;
+  current_families() = families;
   root->setFont(window_font(families, kDefaultFont));
   const auto children = root->findChildren<QWidget*>();
   for (QWidget* w : children) {

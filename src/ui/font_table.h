@@ -49,6 +49,11 @@ std::optional<QStringList> font_families_for_language(int id, int current);
 // The font of one entry of the table; the default entry for an unknown id.
 QFont window_font(const QStringList& families, int id);
 
+// The faces the table was last built with (empty before the first language).
+const QStringList& window_font_families();
+// Gives one control its entry of the table again (after a restyle).
+void apply_window_font(QWidget* w);
+
 // Rebuilds the fonts of `root` and the controls below it that pick an entry.
 void apply_window_fonts(QWidget* root, const QStringList& families);
 

@@ -1,13 +1,16 @@
 #include "ui/skin_loader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/log.h"
 #include "ui/circle_progress_ui.h"
 #include "ui/device_option_ui.h"
 #include "ui/device_profile_ui.h"
+#include "ui/font_table.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/skin_paths.h"
 #include "ui/update_info_list_item_ui.h"
@@ -43,8 +46,25 @@ QWidget* SkinLoader::load_layout(std::string_view layout_name, QWidget* parent) 
   if (root == nullptr) {
     log::warning(log::Fault::file,
                  "layout file cannot be built: " + path.toStdString() + " (" + errorString().toStdString() + ")");
+    return nullptr;
   }
+  // The style sheet picks controls by the layout's dynamic properties, which
+  // the builder sets after it made the control: style them again.
+  const auto widgets = root->findChildren<QWidget*>();
+  for (QWidget* w : widgets)
+    if (!w->dynamicPropertyNames().isEmpty()) restyle(w);
   return root;
+}
+
+void restyle(QWidget* w) {
+  w->style()->unpolish(w);
+  w->style()->polish(w);
+  // The style's own follow-up events, now: handled later they would put back
+  // the font the control had at this moment over one set in between.
+  QCoreApplication::sendPostedEvents(w, 0);
+  // Unpolishing gave the control back the font it had before it was first
+  // styled; it takes its entry of the font table again.
+  apply_window_font(w);
 }
 
 void register_program_controls(SkinLoader& loader) {

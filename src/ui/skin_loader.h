@@ -35,6 +35,9 @@ class SkinLoader : public QUiLoader {
 // "MpDevicePower", "DeviceOption", "DeviceProfile", "UpdateInfoListItem" ...
 void register_program_controls(SkinLoader& loader);
 
+// Styles a control again after a property the style sheet looks at changed.
+void restyle(QWidget* w);
+
 // A sub-tree built from its own layout into `host` (the controls that stand
 // for a whole layout of their own, like the profile bar). False with a
 // warning when the layout cannot be loaded.

@@ -46,8 +46,7 @@ void CUpdateInfoListItemUI::set_state(int state) {
   if (check_ != nullptr) {
     check_->setEnabled(row.check_enabled);
     check_->setProperty("grey", row.grey);
-    check_->style()->unpolish(check_);
-    check_->style()->polish(check_);
+    restyle(check_);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -361,13 +360,8 @@ TEST_F(MainWindowTest, CloseHidesTheWindowAndTheDevicesStayAttached) {
   EXPECT_FALSE(rig.entry(kKeyboardKind)->device->power_suspended());
 }
 
-// Threads of this process, without Qt's idle pool workers (started by Qt for
-// its own loading jobs, ended by it after a while).
-int thread_count() {
-  QThreadPool::globalInstance()->waitForDone();
-  return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
+// Threads of this process that are not Qt's own: Qt names its threads
+// ("QDBusConnection", "Thread (pooled)"); ours carry the program's name.
 QStringList thread_names() {
   QStringList names;
   for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -375,6 +369,11 @@ QStringList thread_names() {
     if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
   }
   return names;
+}
+
+int thread_count() {
+  const QString program = thread_names().value(0);  // the main thread comes first
+  return static_cast<int>(thread_names().count(program));
 }
 
 TEST(MainWindowThreads, StartAndShutdownWithDevicesLeaveNoThreadRunning) {

@@ -1,6 +1,7 @@
 // The skin as data: every layout builds with the program's own controls,
 // every text key a layout or the program names has a text in every language
 // the language list offers, and every picture the program names exists.
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "ui/circle_progress_ui.h"
 #include "ui/device_option_ui.h"
 #include "ui/device_profile_ui.h"
+#include "ui/font_table.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/skin_loader.h"
 #include "ui/skin_paths.h"
@@ -49,6 +51,27 @@ TEST(Skin, EveryLayoutBuilds) {
     std::unique_ptr<QWidget> w(loader.load_layout(rel.toStdString()));
     EXPECT_NE(w, nullptr) << rel.toStdString();
   }
+}
+
+TEST(Skin, ControlsKeepTheirFontEntryThroughTheStyleSheet) {
+  const QString old_sheet = qApp->styleSheet();
+  qApp->setStyleSheet(skin::style_sheet());
+  {
+    SkinLoader loader;
+    QWidget top;
+    QWidget* root = loader.load_layout("XML_MAIN", &top);
+    ASSERT_NE(root, nullptr);
+    auto* title = root->findChild<QLabel*>(QStringLiteral("app_title"));  // font 5: 20 pixels
+    auto* lighting = root->findChild<QWidget*>(QStringLiteral("control_light_status"));  // font 8: 12 pixels
+    apply_window_fonts(&top, {QStringLiteral("Noto Sans")});
+    lighting->setProperty("on", false);
+    restyle(lighting);
+    top.show();
+    QApplication::processEvents();
+    EXPECT_EQ(title->font().pixelSize(), 20);
+    EXPECT_EQ(lighting->font().pixelSize(), 12);
+  }
+  qApp->setStyleSheet(old_sheet);
 }
 
 TEST(Skin, TheClassNameCallbackIgnoresCaseAndMakesTheProgramsControls) {
