@@ -1,0 +1,57 @@
+// The language list and the stored choice: malformed lists and entries that
+// would name a file outside the skin are left out, a stored value that no
+// entry carries starts in the first language.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/language.h"
+
+namespace corvane {
+namespace {
+
+QString write(const QTemporaryDir& dir, const char* text) {
+  const QString path = dir.filePath(QStringLiteral("Language.config"));
+  QFile f(path);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(text);
+  return path;
+}
+
+TEST(LanguageList, MalformedListsGiveNoLanguages) {
+  QTemporaryDir dir;
+  for (const char* text : {"", "{", "[]", "{\"Language\": 3}", "{\"Language\": {}}"})
+    EXPECT_TRUE(read_language_list(write(dir, text)).empty()) << text;
+  EXPECT_TRUE(read_language_list(dir.filePath(QStringLiteral("missing"))).empty());
+}
+
+TEST(LanguageList, EntriesThatCannotBeUsedAreLeftOut) {
+  QTemporaryDir dir;
+  const auto list = read_language_list(write(dir, R"({"Language": [
+      {"Language_ID": 0, "Language_name": "zh_CN", "Language_file": "zh_CN.json", "Language_text": "language_zh_CN"},
+      {"Language_ID": "1", "Language_name": "en", "Language_file": "en.json"},
+      {"Language_ID": 2, "Language_name": "x", "Language_file": "../../../etc/passwd"},
+      {"Language_ID": 3.5, "Language_name": "y", "Language_file": "y.json"},
+      {"Language_ID": 4, "Language_name": "en", "Language_file": "en.json", "Language_text": "language_en"}]})"));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id, 0);
+  EXPECT_EQ(list[1].id, 4);
+  EXPECT_TRUE(language_file_path(list[1]).endsWith(QStringLiteral("/lang/en.json")));
+}
+
+TEST(LanguageList, TheStoredIdIsLookedUpAndItsPositionUsed) {
+  std::vector<LanguageEntry> list(3);
+  list[0].id = 5;
+  list[1].id = 9;
+  list[2].id = 2;
+  EXPECT_EQ(start_language(list, std::nullopt), 0);
+  EXPECT_EQ(start_language(list, 9), 1);
+  EXPECT_EQ(start_language(list, 2), 2);
+  EXPECT_EQ(start_language(list, 7), 0);  // no entry carries it
+  EXPECT_EQ(language_by_id(list, 9), &list[1]);
+  EXPECT_EQ(language_by_id(list, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
