@@ -109,6 +109,12 @@ bool CMainWnd::init(bool run_grab_thread) {
   languages_ = read_language_list(language_config_path());
   set_language(start_language(languages_, stored_language()));
 
+  // Qt scales the window for a new DPI or display by itself; the change is noted.
+  if (QScreen* screen = this->screen()) {
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, [] { log::debug("界面 DPI 发生变化"); });
+    connect(screen, &QScreen::geometryChanged, this, [] { log::debug("显示器分辨率发生变化"); });
+  }
+
   devices_->start(run_grab_thread);
   check_device_access();
   return true;
