@@ -420,18 +420,23 @@ void DeviceManager::on_first_read(DeviceEntry* entry) {
     set_reachable(entry->kind_row, true);
   }
   device.ReadState();
-  loop_.start_timer(entry, entry_timer::kLightingTick, milliseconds(5), [this, entry] { on_lighting_tick(entry); });
+  start_lighting_tick(entry);
   if (device.battery() && link.connected())
     loop_.start_timer(entry, entry_timer::kPower, milliseconds(50), [this, entry] { on_power_timer(entry); });
   if (receiver)
     loop_.start_timer(entry, entry_timer::kPresence, milliseconds(2000), [this, entry] { on_presence_timer(entry); });
 }
 
+void DeviceManager::start_lighting_tick(DeviceEntry* entry) {
+  if (!entry->device->LightingTickWanted()) return;
+  loop_.start_timer(entry, entry_timer::kLightingTick, milliseconds(5), [this, entry] { on_lighting_tick(entry); });
+}
+
 void DeviceManager::on_lighting_tick(DeviceEntry* entry) {
   CTarnUSBDevice& device = *entry->device;
   device.SendLightFrame();
   DeviceLink& link = device.command_link();
-  if (!link.connected()) return;
+  if (!link.connected() || !device.LightingTickWanted()) return;
   loop_.start_timer(entry, entry_timer::kLightingTick, milliseconds(link.on_receiver() ? 50 : 5),
                     [this, entry] { on_lighting_tick(entry); });
 }

@@ -99,6 +99,9 @@ class DeviceManager final : public DiscoveryHandler {
 
   void start_first_read(DeviceEntry* entry, std::chrono::milliseconds delay);
   void on_first_read(DeviceEntry* entry);
+  // The lighting tick runs while the device has software lighting to send:
+  // every 5 ms on the cable, 50 ms through the receiver.
+  void start_lighting_tick(DeviceEntry* entry);
   void on_lighting_tick(DeviceEntry* entry);
   void on_power_timer(DeviceEntry* entry);
   void on_presence_timer(DeviceEntry* entry);

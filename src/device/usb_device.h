@@ -52,7 +52,11 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   // --- Virtual operations, in order. The lighting effect operations join
   // this list with the lighting engine.
   virtual int ApplyProfile() { return 0; }
+  // One frame of software lighting, on the lighting tick.
   virtual void SendLightFrame() {}
+  // Whether the lighting tick has frames to send: it runs only while it has,
+  // so an idle program does not wake every 5 ms for nothing.
+  virtual bool LightingTickWanted() const { return false; }
   virtual void SetLedColour(size_t index, LedColour colour);
   virtual LedColour GetLedColour(size_t index) const;
   virtual void ReadState() {}

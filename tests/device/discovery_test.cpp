@@ -48,7 +48,7 @@ TEST(Discovery, CabledKeyboardIsFoundShownAndReadWithinOnePass) {
   EXPECT_TRUE(rig.commands(cable).empty());
   rig.advance(1);
   EXPECT_EQ(rig.commands(cable), kKeyboardStateRead);
-  EXPECT_TRUE(rig.timer(rig.keyboard(), entry_timer::kLightingTick));
+  EXPECT_FALSE(rig.timer(rig.keyboard(), entry_timer::kLightingTick)) << "no software lighting to send";
   EXPECT_TRUE(rig.timer(rig.keyboard(), entry_timer::kPower));
   EXPECT_FALSE(rig.timer(rig.keyboard(), entry_timer::kPresence)) << "no presence polling on the cable";
 
@@ -209,6 +209,53 @@ TEST(Discovery, PathThatStopsOpeningMidReadIsLostWithoutHarm) {
   EXPECT_TRUE(rig.manager.slots().is_free(0));
   rig.advance(10000);  // no timer of the lost device touches it again
   EXPECT_FALSE(rig.keyboard().device->command_link().connected());
+}
+
+// A keyboard whose lighting is computed by the program.
+class StreamingKeyboard final : public CTarnKeyboardDevice {
+ public:
+  using CTarnKeyboardDevice::CTarnKeyboardDevice;
+  bool LightingTickWanted() const override { return streaming; }
+  void SendLightFrame() override { ++frames; }
+  bool streaming = true;
+  int frames = 0;
+};
+
+TEST(Discovery, LightingTickRunsEveryFiveMillisecondsOnTheCableAndFiftyThroughTheReceiver) {
+  struct Case {
+    SimLinkKind link;
+    int frames_in_100ms;
+  };
+  for (const Case c : {Case{SimLinkKind::cable, 20}, Case{SimLinkKind::receiver, 2}}) {
+    test::ScratchHome home;
+    SimBackend sim;
+    ManualLoop loop;
+    DeviceEvents events;
+    StreamingKeyboard* keyboard = nullptr;
+    DeviceManager manager(sim, loop,
+                          [&](size_t kind) -> std::unique_ptr<CTarnUSBDevice> {
+                            if (kind != kKeyboardKind) return make_device(kind, &sim, loop, events);
+                            auto device = std::make_unique<StreamingKeyboard>(&sim, loop, events);
+                            device->command_link().set_pause([](std::chrono::milliseconds) {});
+                            keyboard = device.get();
+                            return device;
+                          },
+                          events);
+    manager.start(false);
+    sim.plug(sim_keyboard_spec(), c.link);
+    manager.discovery().run_pass();
+    loop.advance(std::chrono::milliseconds(500));
+    ASSERT_NE(keyboard, nullptr);
+    const int before = keyboard->frames;
+    loop.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(keyboard->frames - before, c.frames_in_100ms);
+    keyboard->streaming = false;
+    loop.advance(std::chrono::milliseconds(100));
+    const int stopped = keyboard->frames;
+    loop.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(keyboard->frames, stopped) << "the tick stops when there is nothing to send";
+    manager.shutdown();
+  }
 }
 
 TEST(Discovery, EnumerationFailureEndsDiscovery) {
