@@ -28,6 +28,8 @@
 #include "ui/device_profile_ui.h"
 #include "ui/font_table.h"
 #include "ui/function_tabs.h"
+#include "ui/keyboard/keyboard_page_ui.h"
+#include "ui/keyboard/keyboard_routes.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/skin_loader.h"
 #include "ui/text_resource.h"
@@ -193,6 +195,8 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   power->bind();
   power->set_kind_code(kind_code_of(kind_row));
   page->attach(device.get(), power);
+  CKeyboardPageUI::build_for(page, device.get(),
+                             [this](const QString& key, std::optional<int> n) { show_message(key, n); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
@@ -440,6 +444,7 @@ void CMainWnd::retranslate() {
   for (const auto& [device, ui] : uis_) {
     ui->page->retranslate();
     ui->option->retranslate();
+    if (auto* keyboard = ui->page->findChild<CKeyboardPageUI*>()) keyboard->retranslate();
   }
   show_lighting_label();
   check_device_access();
@@ -520,6 +525,15 @@ void CMainWnd::build_routes() {
     });
   }
   d.on(kItemSelect, QStringLiteral("device_profile_combo"), [this](const Notification&) { profile_chosen(); });
+
+  // The keyboard page's controls go to the page they belong to.
+  for (const KeyboardRoute& r : kKeyboardRoutes) {
+    const auto to_page = [](const Notification& n) {
+      if (CKeyboardPageUI* keyboard = CKeyboardPageUI::of_control(n.control))
+        keyboard->notify(n.type, n.name, n.number, n.checked);
+    };
+    r.prefix ? d.on_prefix(qs(r.type), qs(r.name), to_page) : d.on(qs(r.type), qs(r.name), to_page);
+  }
 }
 
 void CMainWnd::on_function_tab(int type) {

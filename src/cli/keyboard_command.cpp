@@ -242,7 +242,7 @@ KeyFunctionWords panel_for_words(const std::vector<std::string>& words) {
     (wheel ? p.wheel_direction : p.move_direction) = index;
     (wheel ? p.wheel_delay : p.move_delay) = words[2];
     (wheel ? p.wheel_speed : p.move_speed) = words[3];
-    (wheel ? p.wheel_count : p.fire_count) = words[4];
+    (wheel ? p.wheel_count : p.move_count) = words[4];
   } else if (function == "fire") {
     if (operands(2, "INTERVAL COUNT (interval 10..255, count 0..255)"))
       p.function = kFunctionAutoFire, p.fire_interval = words[1], p.fire_count = words[2];

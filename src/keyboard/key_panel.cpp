@@ -89,7 +89,7 @@ AssignmentCode read_panel_code(KeyPanelState& panel, AssignmentCode current, Ass
     case kFunctionMouseMove: {
       code.kind = assign_kind::mouse_move;
       code.byte1 = nibbles(panel.move_delay, panel.move_speed);
-      const int count = take_number(panel.fire_count, 0, kMaxMoveCount);
+      const int count = take_number(panel.move_count, 0, kMaxMoveCount);
       if (panel.move_direction == 1) code.byte2 = static_cast<uint8_t>(count | 0x80);
       if (panel.move_direction == 0) code.byte2 = static_cast<uint8_t>(count);
       return code;
@@ -179,7 +179,7 @@ AssignmentCode show_panel_code(KeyPanelState& panel, AssignmentCode code, Assign
         if (wheel && second_direction) count = 128 - count;
         (wheel ? panel.wheel_delay : panel.move_delay) = edit_text(code.byte1 >> 4);
         (wheel ? panel.wheel_speed : panel.move_speed) = edit_text(code.byte1 & 0x0F);
-        (wheel ? panel.wheel_count : panel.fire_count) = edit_text(count);
+        (wheel ? panel.wheel_count : panel.move_count) = edit_text(count);
         (wheel ? panel.wheel_direction : panel.move_direction) = second_direction ? 1 : 0;
         break;
       }

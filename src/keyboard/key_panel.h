@@ -30,6 +30,7 @@ struct KeyPanelState {
   int move_direction = 0;   // "keyset_mouseswing_combo": 0 left, 1 right
   std::string move_delay;   // "keyset_mouseswing_delay_edit"
   std::string move_speed;   // "keyset_mouseswing_speed_edit"
+  std::string move_count;   // "keyset_mouseswing_num_edit"
 
   int wheel_direction = 0;  // "keyset_mousewheel_combo": 0 up, 1 down
   std::string wheel_delay;  // "keyset_mousewheel_delay_edit"
@@ -39,7 +40,7 @@ struct KeyPanelState {
   int dpi = 0;  // "keyset_mousedpi_combo"
 
   std::string fire_interval = "50";  // "keyset_mousefire_interval_edit"
-  std::string fire_count = "2";      // "keyset_mousefire_num_edit"; also the count of a mouse move
+  std::string fire_count = "2";      // "keyset_mousefire_num_edit"
 
   int modifier_option = -1;  // "key_ComBox_check_" 0..4
   std::string key_text;      // "keyset_keyboard_text_edit"

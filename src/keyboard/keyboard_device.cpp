@@ -97,16 +97,17 @@ void CTarnKeyboardDevice::BuildDeviceLists() {
   corvane::BuildDeviceLists(lists_, DeviceListFilesFor(kind, DeviceFolderOf(kind), ModeListPath()));
 }
 
-void CTarnKeyboardDevice::refresh(int shown_frame_interval) {
+void CTarnKeyboardDevice::refresh(bool after_reset) {
   BuildDeviceLists();
   SetFrameInterval(frame_interval_);
-  shown_frame_interval_ = shown_frame_interval;
+  shown_frame_interval_ = after_reset ? kShownFrameIntervalAfterReset : frame_interval_;
   CTarnUSBDevice::RefreshPage();
+  if (keyboard_view_) keyboard_view_->refresh_keyboard(*this, after_reset);
 }
 
-void CTarnKeyboardDevice::RefreshPage() { refresh(frame_interval_); }
+void CTarnKeyboardDevice::RefreshPage() { refresh(false); }
 
-void CTarnKeyboardDevice::RefreshKeys() { refresh(kShownFrameIntervalAfterReset); }
+void CTarnKeyboardDevice::RefreshKeys() { refresh(true); }
 
 void CTarnKeyboardDevice::SetSystemStages(const KeyboardSystemStages& words) {
   system_stages_ = words;

@@ -26,6 +26,9 @@ class CTarnKeyboardDevice;
 class KeyboardView {
  public:
   virtual ~KeyboardView() = default;
+  // The system settings and key buttons show the device's values again;
+  // `after_reset` when the refresh follows a reset to the default profile.
+  virtual void refresh_keyboard(CTarnKeyboardDevice& /*device*/, bool /*after_reset*/) {}
   // The key buttons' tooltips and default marks follow the key list again.
   virtual void refresh_key_buttons(CTarnKeyboardDevice& /*device*/) {}
 };
@@ -106,7 +109,7 @@ class CTarnKeyboardDevice : public CTarnUSBDevice {
   void read_configuration();
   // The block just read goes into the device's values and the profile file.
   void take_settings_block();
-  void refresh(int shown_frame_interval);
+  void refresh(bool after_reset);
 
   bool outdated_reported_ = false;
   KeyboardSystemStages system_stages_;

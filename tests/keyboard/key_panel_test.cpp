@@ -46,7 +46,7 @@ TEST(KeyPanel, MouseMovesAndWheelStepsMakeTheirCodes) {
       panel.wheel_delay = c.delay, panel.wheel_speed = c.speed, panel.wheel_count = c.count;
       panel.wheel_direction = c.direction;
     } else {
-      panel.move_delay = c.delay, panel.move_speed = c.speed, panel.fire_count = c.count;
+      panel.move_delay = c.delay, panel.move_speed = c.speed, panel.move_count = c.count;
       panel.move_direction = c.direction;
     }
     EXPECT_EQ(read(panel), c.code) << c.delay << "/" << c.speed << "/" << c.count << " dir " << c.direction;
@@ -57,7 +57,7 @@ TEST(KeyPanel, MoveWithoutADirectionKeepsTheCountByte) {
   KeyPanelState panel;
   panel.function = kFunctionMouseMove;
   panel.move_direction = -1;
-  panel.move_delay = "1", panel.move_speed = "2", panel.fire_count = "5";
+  panel.move_delay = "1", panel.move_speed = "2", panel.move_count = "5";
   EXPECT_EQ(read(panel, {0x11, 0x00, 0x77}), (AssignmentCode{0x11, 0x12, 0x77}));
 }
 
@@ -71,8 +71,9 @@ TEST(KeyPanel, ShowingAWheelCodeFillsItsControls) {
   EXPECT_EQ(panel.wheel_speed, "9");
   show_panel_code(panel, {0x11, 0x39, 0x94}, kKeyA, english);
   EXPECT_EQ(panel.function, kFunctionMouseMove);
-  EXPECT_EQ(panel.fire_count, "20");
+  EXPECT_EQ(panel.move_count, "20");
   EXPECT_EQ(panel.move_direction, 1);
+  EXPECT_EQ(panel.fire_count, "2") << "a move's count has its own edit";
 }
 
 TEST(KeyPanel, AutoFireIntervalHasAFloor) {

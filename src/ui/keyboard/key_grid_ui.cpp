@@ -1,0 +1,81 @@
+#include "ui/keyboard/key_grid_ui.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStyle>
+
+#include "keyboard/key_function_names.h"
+#include "ui/keyboard/keyboard_texts.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kButtonWidth = 24;
+constexpr int kButtonHeight = 25;
+
+// Two-word names ("Num Enter") wrap onto two lines of the small button.
+QString button_label(const QString& name) {
+  QString label = name;
+  const qsizetype space = label.indexOf(QLatin1Char(' '));
+  if (space > 0) label[space] = QLatin1Char('\n');
+  return label;
+}
+
+}  // namespace
+
+CKeyGridUI::CKeyGridUI(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("key_grid"));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(1);
+  grid->setVerticalSpacing(2);
+  // Keys without a function of their own look quiet; changed keys stand out.
+  setStyleSheet(QStringLiteral(
+      "QPushButton { padding: 0; border-radius: 3px; background: #20242d; font-size: 9px; }"
+      "QPushButton:checked { background: #16323a; border-color: #22d3ee; }"
+      "QPushButton[changed=\"true\"] { color: #fbbf24; border-color: #8a6a1c; }"));
+  for (int p = 0; p < kKeyGridButtons; ++p) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QStringLiteral("key_%1").arg(p));
+    b->setCheckable(true);
+    b->setAutoExclusive(false);
+    b->setFixedSize(kButtonWidth, kButtonHeight);
+    b->setFocusPolicy(Qt::NoFocus);
+    QSizePolicy policy = b->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    b->setSizePolicy(policy);
+    b->setVisible(!is_no_key(kKeyboardDefaults[static_cast<size_t>(p)]));
+    grid->addWidget(b, p / static_cast<int>(kKeyColumns), p % static_cast<int>(kKeyColumns));
+    buttons_[static_cast<size_t>(p)] = b;
+  }
+}
+
+QPushButton* CKeyGridUI::button(int position) const {
+  return position >= 0 && position < kKeyGridButtons ? buttons_[static_cast<size_t>(position)] : nullptr;
+}
+
+void CKeyGridUI::show_keys(std::span<const KeyAssignRecord> keys, std::span<const std::string> macro_names) {
+  for (int p = 0; p < kKeyGridButtons; ++p) {
+    QPushButton* b = buttons_[static_cast<size_t>(p)];
+    if (b->isHidden()) continue;
+    const bool known = static_cast<size_t>(p) < keys.size();
+    const AssignmentCode factory = kKeyboardDefaults[static_cast<size_t>(p)];
+    const KeyAssignRecord record = known ? keys[static_cast<size_t>(p)] : KeyAssignRecord{0, factory, 0, factory};
+    const KeyButtonTip tip = key_button_tip(record.current, record.fallback, macro_names, core_translate);
+    const QString title = QString::fromStdString(tip.title);
+    b->setText(button_label(title));
+    if (tip.text) b->setToolTip(title + QLatin1Char('\n') + QString::fromStdString(*tip.text));
+    b->setEnabled(known);
+    if (b->property("changed").toBool() != !tip.is_default) {
+      b->setProperty("changed", !tip.is_default);
+      b->style()->unpolish(b);
+      b->style()->polish(b);
+    }
+  }
+}
+
+void CKeyGridUI::set_selected(int position) {
+  for (int p = 0; p < kKeyGridButtons; ++p) buttons_[static_cast<size_t>(p)]->setChecked(p == position);
+}
+
+}  // namespace corvane

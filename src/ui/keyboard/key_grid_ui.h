@@ -1,0 +1,38 @@
+// The keyboard drawn as its 6 x 21 grid of key buttons "key_" + position.
+// Each button shows its key's name, tells the default key and the current
+// function in its tooltip, and is marked while the key does something else
+// than its default.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "keyboard/key_positions.h"
+#include "profile/profile_records.h"
+
+class QPushButton;
+
+namespace corvane {
+
+inline constexpr int kKeyGridRows = 6;
+inline constexpr int kKeyGridButtons = kKeyGridRows * static_cast<int>(kKeyColumns);  // positions 0..125
+
+class CKeyGridUI : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CKeyGridUI(QWidget* parent = nullptr);
+
+  // Names, tooltips and marks from the key list (one record per position).
+  void show_keys(std::span<const KeyAssignRecord> keys, std::span<const std::string> macro_names);
+  // The selected key's button is shown checked; -1 for none.
+  void set_selected(int position);
+  QPushButton* button(int position) const;
+
+ private:
+  std::array<QPushButton*, kKeyGridButtons> buttons_{};
+};
+
+}  // namespace corvane

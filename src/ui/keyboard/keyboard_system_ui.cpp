@@ -1,0 +1,162 @@
+#include "ui/keyboard/keyboard_system_ui.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "ui/keyboard/keyboard_texts.h"
+
+namespace corvane {
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QLabel* heading(std::string_view key, QWidget* parent) {
+  auto* label = new QLabel(key_text(key), parent);
+  label->setProperty("textKey", qs(key));
+  label->setProperty("role", QStringLiteral("caption"));
+  return label;
+}
+
+template <typename T>
+T* keyed(const QString& name, std::string_view key, QWidget* parent) {
+  auto* w = new T(key_text(key), parent);
+  w->setObjectName(name);
+  w->setProperty("textKey", qs(key));
+  return w;
+}
+
+QSlider* slider(const char* name, int max, QWidget* parent) {
+  auto* s = new QSlider(Qt::Horizontal, parent);
+  s->setObjectName(QString::fromLatin1(name));
+  s->setRange(0, max);
+  s->setFixedWidth(200);
+  return s;
+}
+
+}  // namespace
+
+CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("keyboard_system"));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 4, 0, 0);
+  grid->setHorizontalSpacing(14);
+  grid->setVerticalSpacing(12);
+  int r = 0;
+  const auto add_row = [&](std::string_view title, QWidget* content) {
+    grid->addWidget(heading(title, this), r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(content, r++, 1);
+  };
+  const auto line = [this](std::initializer_list<QWidget*> widgets) {
+    auto* w = new QWidget(this);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    for (QWidget* child : widgets) {
+      child->setParent(w);
+      h->addWidget(child);
+    }
+    h->addStretch(1);
+    return w;
+  };
+  namespace c = system_control;
+
+  auto* polling = new QWidget(this);
+  auto* polling_row = new QHBoxLayout(polling);
+  polling_row->setContentsMargins(0, 0, 0, 0);
+  auto* polling_group = new QButtonGroup(this);
+  for (int i = 0; i < kPollingOptions; ++i) {
+    polling_[static_cast<size_t>(i)] = keyed<QRadioButton>(QString::fromStdString(std::string(c::polling_prefix) + std::to_string(i)),
+                                                           std::string(kb_text::polling_option) + std::to_string(i), polling);
+    polling_group->addButton(polling_[static_cast<size_t>(i)], i);
+    polling_row->addWidget(polling_[static_cast<size_t>(i)]);
+  }
+  polling_row->addStretch(1);
+  add_row(kb_text::polling_title, polling);
+
+  win_lock_ = keyed<QCheckBox>(qs(c::win_lock), kb_text::win_lock, this);
+  w_flag_ = keyed<QCheckBox>(qs(c::w_flag), kb_text::w_flag, this);
+  key6_flag_ = keyed<QCheckBox>(qs(c::key6_flag), kb_text::key6_flag, this);
+  add_row(kb_text::flags_title, line({win_lock_, key6_flag_, w_flag_}));
+
+  key_shake_slider_ = slider("key_shake_slider", kKeyShakeSliderMax, this);
+  key_shake_edit_ = new QLineEdit(this);
+  key_shake_edit_->setObjectName(qs(c::key_shake_edit));
+  key_shake_edit_->setFixedWidth(56);
+  key_shake_edit_->setMaxLength(6);
+  key_shake_edit_->setProperty("toolTipKey", qs(kb_text::key_shake_hint));
+  key_shake_edit_->setToolTip(key_text(kb_text::key_shake_hint));
+  key_shake_text_ = new QLabel(this);
+  key_shake_text_->setObjectName(qs(c::key_shake_text));
+  key_shake_text_->setProperty("role", QStringLiteral("value"));
+  key_shake_text_->setMinimumWidth(60);
+  add_row(kb_text::key_shake_title, line({key_shake_slider_, key_shake_edit_, key_shake_text_}));
+
+  repeat_slider_ = slider("repeat_rate_slider", kRepeatSliderMax, this);
+  repeat_value_ = new QLabel(this);
+  repeat_value_->setObjectName(QStringLiteral("repeat_rate_value"));
+  repeat_value_->setProperty("role", QStringLiteral("value"));
+  add_row(kb_text::repeat_rate_title, line({repeat_slider_, repeat_value_}));
+
+  auto* delay = new QWidget(this);
+  auto* delay_row = new QHBoxLayout(delay);
+  delay_row->setContentsMargins(0, 0, 0, 0);
+  auto* delay_group = new QButtonGroup(this);
+  for (int i = 0; i < kRepeatDelayOptions; ++i) {
+    auto* option = new QRadioButton(QStringLiteral("%1 ms").arg(i * 250 + 250), delay);
+    option->setObjectName(QString::fromStdString(std::string(c::repeat_delay_prefix) + std::to_string(i)));
+    delay_group->addButton(option, i);
+    delay_row->addWidget(option);
+    repeat_delay_[static_cast<size_t>(i)] = option;
+  }
+  delay_row->addStretch(1);
+  add_row(kb_text::repeat_delay_title, delay);
+
+  repeat_delay_label_ = new QLabel(this);
+  repeat_delay_label_->setObjectName(qs(c::repeat_delay_label));
+  repeat_delay_label_->setProperty("role", QStringLiteral("caption"));
+  repeat_input_ = new QLineEdit(this);
+  repeat_input_->setObjectName(qs(c::repeat_input));
+  repeat_input_->setProperty("placeholderKey", qs(kb_text::repeat_input));
+  repeat_input_->setPlaceholderText(key_text(kb_text::repeat_input));
+  repeat_input_->setFixedWidth(260);
+  auto* reset = keyed<QPushButton>(qs(c::reset_repeat), kb_text::reset_repeat, this);
+  grid->addWidget(repeat_delay_label_, r, 0);
+  grid->addWidget(line({repeat_input_, reset}), r++, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(r, 1);
+}
+
+void CKeyboardSystemUI::show_view(const SystemPageView& v) {
+  std::vector<QSignalBlocker> blockers;
+  for (QObject* o : findChildren<QObject*>()) blockers.emplace_back(o);
+  polling_[static_cast<size_t>(v.polling_option)]->setChecked(true);
+  repeat_delay_[static_cast<size_t>(v.repeat_delay_option)]->setChecked(true);
+  win_lock_->setChecked(v.win_lock);
+  w_flag_->setChecked(v.w_flag);
+  key6_flag_->setChecked(v.key6_flag);
+  key_shake_slider_->setValue(v.key_shake);
+  key_shake_edit_->setText(QString::number(v.key_shake));
+  key_shake_text_->setText(QString::fromStdString(key_shake_label(v.key_shake)));
+  repeat_slider_->setValue(v.repeat);
+  repeat_value_->setText(QString::number(v.repeat));
+  repeat_delay_label_->setText(
+      QString::fromStdString(repeat_delay_label(core_translate(kb_text::repeat_delay_time), v.repeat_delay_option)));
+}
+
+void CKeyboardSystemUI::preview_key_shake(int value) {
+  const QSignalBlocker blocker(key_shake_edit_);
+  key_shake_edit_->setText(QString::number(value));
+  key_shake_text_->setText(QString::fromStdString(key_shake_label(value)));
+}
+
+void CKeyboardSystemUI::clear_repeat_input() { repeat_input_->clear(); }
+
+}  // namespace corvane
