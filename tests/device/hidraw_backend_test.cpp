@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "device/hid_interface.h"
-#include "device/keyboard_interface_descriptor.h"
+#include "sim/sim_descriptor.h"
 #include "device/linux/hidraw_node.h"
 #include "device/linux/hidraw_sysfs_text.h"
 #include "device/linux/report_io.h"
@@ -83,7 +83,7 @@ TEST(HidrawSysfsText, SixteenBitHexAttributes) {
 }
 
 TEST(HidrawNode, EveryTopLevelCollectionGetsItsOwnNumberedPath) {
-  const auto collections = parse_report_descriptor(test::kKeyboardInterfaceDescriptor);
+  const auto collections = parse_report_descriptor(sim_report_descriptor());
   ASSERT_TRUE(collections.has_value());
   hidraw::NodeIdentity identity;
   identity.vendor_id = 0x320F;

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "device/keyboard_interface_descriptor.h"
+#include "sim/sim_descriptor.h"
 
 namespace corvane {
 namespace {
@@ -38,7 +38,7 @@ TEST(ReportDescriptor, KeyboardInterfaceHasFourNumberedCollections) {
       {0x000C, 0x0001, 3, 3, 0, 0},    // consumer: one 16-bit usage
       {0xFF1C, 0x0092, 4, 64, 64, 0},  // vendor command channel
   };
-  const auto collections = parse_ok(test::kKeyboardInterfaceDescriptor);
+  const auto collections = parse_ok(sim_report_descriptor());
   ASSERT_EQ(collections.size(), std::size(kExpected));
   for (std::size_t i = 0; i < collections.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "collection " << i + 1);
@@ -71,7 +71,7 @@ TEST(ReportDescriptor, KeyboardFieldsKeepOffsetsPerReportKind) {
       {ReportKind::output, 5, 3, 1, 0x08, true, true},    // LED padding
       {ReportKind::input, 16, 8, 6, 0x07, true, false},   // key array after the reserved byte
   };
-  const auto collections = parse_ok(test::kKeyboardInterfaceDescriptor);
+  const auto collections = parse_ok(sim_report_descriptor());
   ASSERT_EQ(collections.size(), 4u);
   const auto& fields = collections[0].fields;
   ASSERT_EQ(fields.size(), std::size(kExpected));
@@ -92,7 +92,7 @@ TEST(ReportDescriptor, KeyboardFieldsKeepOffsetsPerReportKind) {
 }
 
 TEST(ReportDescriptor, ConsumerAndVendorFieldsCarryTheirUsages) {
-  const auto collections = parse_ok(test::kKeyboardInterfaceDescriptor);
+  const auto collections = parse_ok(sim_report_descriptor());
   ASSERT_EQ(collections.size(), 4u);
 
   ASSERT_EQ(collections[2].fields.size(), 1u);
@@ -109,7 +109,7 @@ TEST(ReportDescriptor, ConsumerAndVendorFieldsCarryTheirUsages) {
   EXPECT_EQ(collections[3].fields[0].kind, ReportKind::input);
   EXPECT_THAT(collections[3].fields[0].usages, ElementsAre(0x01u));
   EXPECT_EQ(collections[3].fields[1].kind, ReportKind::output);
-  EXPECT_THAT(collections[3].fields[1].usages, ElementsAre(0x02u));
+  EXPECT_THAT(collections[3].fields[1].usages, ElementsAre(0x01u));
   EXPECT_EQ(collections[3].fields[1].bit_offset, 0u);
   EXPECT_EQ(collections[3].fields[1].usage_page, 0xFF1C);
 }
@@ -318,7 +318,7 @@ ReportField twelve_bit_pair(int32_t logical_minimum) {
 }
 
 TEST(ReadFieldElement, ReadsBitsAtTheFieldOffset) {
-  const auto collections = parse_ok(test::kKeyboardInterfaceDescriptor);
+  const auto collections = parse_ok(sim_report_descriptor());
   ASSERT_EQ(collections.size(), 4u);
   const ReportField& modifiers = collections[0].fields[0];
   const ReportField& keys = collections[0].fields[4];
