@@ -30,7 +30,7 @@ std::string hex4(unsigned v) {
 
 std::string slot_label(size_t slot) {
   const auto& row = kSupportedInterfaces[slot];
-  const auto kind = find_kind_row(slot < 10 ? (row.role == kCommandRole ? slot : slot - 1) : slot);
+  const auto kind = find_kind_row(slot);
   std::string label = kind ? kind_label(*kind) : "device";
   label += is_receiver_type(row.type) ? " receiver" : " cable";
   label += row.role == kCommandRole ? " (command interface)" : " (sync interface)";

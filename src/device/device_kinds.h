@@ -57,8 +57,8 @@ inline constexpr std::array<DevicePage, 4> kDevicePages = {{
 inline constexpr std::array<ProfileKind, 4> kProfileKindOfRow = {ProfileKind::mouse, ProfileKind::keyboard,
                                                                  ProfileKind::mouse_pad, ProfileKind::headset};
 
-// The kind of a command row; a receiver row finds it through its partner's
-// wired identity.
+// The kind of a row of the supported-interface table (command or sync); a
+// receiver row finds it through its partner's wired identity.
 std::optional<size_t> find_kind_row(size_t supported_row);
 
 // The icon set of a device entry: "kb", "ms", "hard_mp", "soft_mp", "hd",

@@ -80,8 +80,8 @@ class DeviceManager final : public DiscoveryHandler {
 
   SlotList& slots() { return slots_; }
   DeviceDiscovery& discovery() { return discovery_; }
-  // Messages still to be handled after the waiting window closes; the window
-  // shows one while a device switches connection.
+  // Closes the window's "please wait" message, if one is open, once a device
+  // has finished moving between its cable and its receiver.
   std::function<void()> close_waiting_window;
 
  private:
