@@ -55,6 +55,9 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   // Whether the lighting tick has frames to send: it runs only while it has,
   // so an idle program does not wake every 5 ms for nothing.
   virtual bool LightingTickWanted() const { return false; }
+  // The lighting thread runs from the state read to the device's removal;
+  // kinds with lighting override this.
+  virtual StopOutcome StopLightingThread() { return StopOutcome::ended; }
   virtual void SetLedColour(size_t index, LedColour colour);
   virtual LedColour GetLedColour(size_t index) const;
   virtual void ReadState() {}

@@ -5,6 +5,9 @@
 
 namespace corvane::lighting {
 
+// The keyboard's engine reset (its EffectAux1).
+void ResetEngine(EffectEngine& e);
+
 // Fronts (modes 4, 6, 11, 12, 16).
 void SeedFrontsAtKey(EffectEngine& e, int key);
 void RenderFronts(EffectEngine& e);

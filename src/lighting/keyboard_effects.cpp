@@ -109,6 +109,8 @@ uint8_t IsKeyInKeyOrder(uint8_t key) {
   return kNoKey;
 }
 
+void ResetEngine(EffectEngine& e) { e.reset(); }
+
 // --- Fronts.
 
 void SeedFrontsAtKey(EffectEngine& e, int key) {
