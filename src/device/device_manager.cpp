@@ -76,6 +76,7 @@ bool DeviceManager::shutdown() {
     if (entry->device) {
       in_time &= entry->device->close_sync(false) == StopOutcome::ended;
       in_time &= entry->device->close_sync(true) == StopOutcome::ended;
+      in_time &= entry->device->StopLightingThread() == StopOutcome::ended;
     }
   }
   entries_.clear();
@@ -281,6 +282,7 @@ void DeviceManager::lose_command_row(size_t slot) {
   link.set_connected(false);
   link.wired().close();
   link.receiver().close();
+  entry->device->StopLightingThread();
   entry_lost(entry);
 }
 

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "device/led_colour.h"
 
 namespace corvane {
 
@@ -18,6 +21,12 @@ class DeviceView {
   virtual void refresh_page(CTarnUSBDevice& /*device*/) {}
   // The power panel shows the 6 status bytes.
   virtual void show_power_status(CTarnUSBDevice& /*device*/, const std::array<uint8_t, 6>& /*status*/) {}
+  // Whether the page's key buttons are on screen (page visible, window
+  // active): only then is painting them worth a lighting tick.
+  virtual bool key_colours_visible(const CTarnUSBDevice& /*device*/) const { return false; }
+  // The key buttons show these colours (one per key slot); the page paints
+  // them at its next repaint.
+  virtual void show_key_colours(CTarnUSBDevice& /*device*/, std::span<const LedColour> /*colours*/) {}
 };
 
 // The main window's device messages.

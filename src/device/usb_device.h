@@ -16,6 +16,7 @@
 #include "device/device_kinds.h"
 #include "device/device_link.h"
 #include "device/device_view.h"
+#include "device/led_colour.h"
 #include "device/supported_interfaces.h"
 #include "device/sync_thread.h"
 #include "platform/main_loop.h"
@@ -32,9 +33,6 @@ namespace corvane {
 using KeyReactionSink = std::function<void(int key_position, int action)>;
 inline constexpr int kAllKeys = -1;
 
-struct LedColour {
-  uint8_t red = 0, green = 0, blue = 0, brightness = 0;
-};
 
 class ProfileList;
 
@@ -57,6 +55,9 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   // Whether the lighting tick has frames to send: it runs only while it has,
   // so an idle program does not wake every 5 ms for nothing.
   virtual bool LightingTickWanted() const { return false; }
+  // The lighting thread runs from the state read to the device's removal;
+  // kinds with lighting override this.
+  virtual StopOutcome StopLightingThread() { return StopOutcome::ended; }
   virtual void SetLedColour(size_t index, LedColour colour);
   virtual LedColour GetLedColour(size_t index) const;
   virtual void ReadState() {}

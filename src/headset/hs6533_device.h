@@ -3,14 +3,15 @@
 #pragma once
 
 #include "device/usb_device.h"
+#include "lighting/lit_device.h"
 #include "profile/hs6533_profiledata.h"
 
 namespace corvane {
 
-class CTarnHS6533Device : public CTarnUSBDevice {
+class CTarnHS6533Device : public LitDevice {
  public:
   CTarnHS6533Device(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : CTarnUSBDevice(kHeadsetKind, backend, loop, events, std::make_unique<CHs6533Profiledata>()) {}
+      : LitDevice(kHeadsetKind, backend, loop, events, std::make_unique<CHs6533Profiledata>()) {}
 
   const char* ClassName() const override { return "TarnHS6533Device"; }
 };

@@ -48,6 +48,7 @@ void CTarnKeyboardDevice::ReadState() {
   LoadProfile();
   read_configuration();
   RefreshPage();
+  StartLightingThread();
   WriteConfig();
 }
 
@@ -68,14 +69,13 @@ void CTarnKeyboardDevice::take_settings_block() {
   const SettingsReadBack read = read_settings_block(
       std::span<const uint8_t, kKeyboardSettingsBlockSize>(block.data(), kKeyboardSettingsBlockSize), current,
       lists_.mode_values);
-  // The lighting engine restarts the new mode's effect when it comes; until
-  // then `read.restart_effect` has no one to tell.
   system_stages_ = read.settings.system;
   frame_interval_ = read.settings.frame_interval;
   p.WriteFrameIntervalTime(frame_interval_);
   p.WriteSystemStages(system_stages_);
   p.WriteLightInfo(read.settings.light);
   SaveProfile();
+  if (read.restart_effect) ApplyProfile();
   screen_running_value_ += block[34] + block[46];
 }
 

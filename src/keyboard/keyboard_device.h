@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "device/usb_device.h"
+#include "lighting/lit_device.h"
 #include "keyboard/settings_block.h"
 #include "keyboard/system_settings.h"
 #include "profile/device_lists.h"
@@ -39,10 +40,10 @@ struct KeyApplyOutcome {
   bool table_written = false;  // the key table reached the keyboard
 };
 
-class CTarnKeyboardDevice : public CTarnUSBDevice {
+class CTarnKeyboardDevice : public LitDevice {
  public:
   CTarnKeyboardDevice(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : CTarnUSBDevice(kKeyboardKind, backend, loop, events, std::make_unique<CKeyboardProfiledata>()) {}
+      : LitDevice(kKeyboardKind, backend, loop, events, std::make_unique<CKeyboardProfiledata>()) {}
 
   const char* ClassName() const override { return "TarnKeyboardDevice"; }
   void ReadState() override;
@@ -95,6 +96,20 @@ class CTarnKeyboardDevice : public CTarnUSBDevice {
   // the macros do not fit, the selected key gets its default back instead.
   KeyApplyOutcome ApplyKeyAssignment();
 
+  // --- Custom colour groups (lighting mode 19).
+  // In mode 19: the selected group's colours from the profile into the key
+  // colour buffer and to the keyboard.
+  void LoadCustomGroup() override;
+  // Another group selected: stored in the profile and the settings block, then loaded.
+  void SetCustomGroup(int group);
+  // The selected group's colours from the profile, sent to the keyboard.
+  int ReloadCustomGroup();
+  // Every key in the record's colour (1) or black (0); sent in mode 19 and
+  // stored as the selected group's colours.
+  void FillCustomGroup(int on);
+  // Sends the key colour buffer's colours with the per-key colour command.
+  int SendCustomColours();
+
   // Per-position attribute bytes through the key position map.
   const std::vector<uint8_t>& key_position_attributes() const { return position_attributes_; }
   uint8_t screen_width() const { return screen_width_; }
@@ -103,6 +118,7 @@ class CTarnKeyboardDevice : public CTarnUSBDevice {
   int screen_running_value() const { return screen_running_value_; }
 
  private:
+  void OnLightingRestarted() override;
   void ReadProfileValues(bool reload) override;
   void check_firmware_version();
   // The re-read's device part: the current on-board block, then the page.

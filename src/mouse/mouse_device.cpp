@@ -20,6 +20,7 @@ void CTarnMouseDevice::ReadState() {
   SetKeyMap(build_mouse_button_map(key_table(), decoded.key_count));
   LoadProfile();
   RefreshPage();
+  StartLightingThread();
 }
 
 void CTarnMouseDevice::ReadProfileValues(bool /*reload*/) {
@@ -53,6 +54,7 @@ void CTarnMousePadDevice::ReadState() {
   end_config(link);
   LoadProfile();
   RefreshPage();
+  StartLightingThread();
 }
 
 void CTarnMousePadDevice::RereadConfig() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "device/usb_device.h"
+#include "lighting/lit_device.h"
 #include "profile/mouse_profiledata.h"
 
 namespace corvane {
@@ -11,10 +12,10 @@ inline constexpr uint32_t kMouseConfigStride = 128;
 inline constexpr size_t kPadSettingsBlockSize = 21;
 inline constexpr uint32_t kPadConfigStride = 64;
 
-class CTarnMouseDevice : public CTarnUSBDevice {
+class CTarnMouseDevice : public LitDevice {
  public:
   CTarnMouseDevice(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : CTarnUSBDevice(kMouseKind, backend, loop, events, std::make_unique<CMouseProfiledata>()) {}
+      : LitDevice(kMouseKind, backend, loop, events, std::make_unique<CMouseProfiledata>()) {}
 
   // Created by its own class name, it reports the base class name.
   const char* ClassName() const override { return "TarnUSBDevice"; }
@@ -35,10 +36,10 @@ class CTarnMouseDevice : public CTarnUSBDevice {
   MouseSystemStages system_stages_;
 };
 
-class CTarnMousePadDevice : public CTarnUSBDevice {
+class CTarnMousePadDevice : public LitDevice {
  public:
   CTarnMousePadDevice(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : CTarnUSBDevice(kMousePadKind, backend, loop, events, std::make_unique<CBasicProfiledata>()) {}
+      : LitDevice(kMousePadKind, backend, loop, events, std::make_unique<CBasicProfiledata>()) {}
 
   const char* ClassName() const override { return "TarnMousePadDevice"; }
   void ReadState() override;

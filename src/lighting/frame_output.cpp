@@ -1,0 +1,92 @@
+#include "lighting/frame_output.h"
+
+#include <algorithm>
+
+#include "device/commands.h"
+#include "device/result_codes.h"
+
+namespace corvane::lighting {
+namespace {
+
+template <typename Scale>
+std::vector<uint8_t> build(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led, size_t led_count,
+                           Scale&& scale_channel) {
+  std::vector<uint8_t> frame(std::min(3 * led_count, kLedFrameSize), 0);
+  const size_t n = std::min(keys.size(), key_to_led.size());
+  for (size_t i = 0; i < n; ++i) {
+    const size_t at = 3u * key_to_led[i];
+    // LED 170 and above would write past the buffer.
+    if (key_to_led[i] >= kKeySlots || at + 2 >= frame.size()) continue;
+    frame[at] = scale_channel(keys[i].red, keys[i].brightness);
+    frame[at + 1] = scale_channel(keys[i].green, keys[i].brightness);
+    frame[at + 2] = scale_channel(keys[i].blue, keys[i].brightness);
+  }
+  return frame;
+}
+
+}  // namespace
+
+std::vector<uint8_t> build_led_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
+                                     size_t led_count) {
+  return build(keys, key_to_led, led_count, [](uint8_t c, uint8_t level) { return scale(c, level); });
+}
+
+std::vector<uint8_t> build_colour_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
+                                        size_t led_count) {
+  return build(keys, key_to_led, led_count, [](uint8_t c, uint8_t) { return c; });
+}
+
+void FrameStreamer::submit(std::vector<uint8_t> frame) {
+  std::lock_guard lock(mutex_);
+  if (stop_) return;
+  if (pending_) ++replaced_;
+  pending_ = std::move(frame);
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  wake_.notify_one();
+}
+
+void FrameStreamer::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || pending_.has_value(); });
+    if (stop_) break;
+    std::vector<uint8_t> frame = std::move(*pending_);
+    pending_.reset();
+    sending_ = true;
+    lock.unlock();
+    const int r = stream_light_frame(link_, frame);
+    lock.lock();
+    sending_ = false;
+    if (r == result::kSuccess) ++sent_;
+    idle_.notify_all();
+    // A failed send gives the device a moment; a stop ends the pause.
+    if (r != result::kSuccess) wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_; });
+  }
+  idle_.notify_all();
+}
+
+void FrameStreamer::drain() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return stop_ || (!pending_ && !sending_); });
+}
+
+void FrameStreamer::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+int FrameStreamer::frames_sent() const {
+  std::lock_guard lock(mutex_);
+  return sent_;
+}
+
+int FrameStreamer::frames_replaced() const {
+  std::lock_guard lock(mutex_);
+  return replaced_;
+}
+
+}  // namespace corvane::lighting

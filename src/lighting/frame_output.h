@@ -1,0 +1,63 @@
+// The frame that leaves the program: each key's colour scaled by its level
+// at the key's LED position (3 bytes per LED), and the worker that streams
+// it to the keyboard beside the user-interface thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "device/device_link.h"
+#include "lighting/effect_engine.h"
+
+namespace corvane::lighting {
+
+// The per-key buffer holds 170 LEDs of 3 bytes.
+inline constexpr size_t kLedFrameSize = 510;
+inline constexpr uint8_t kNoLed = 255;
+
+// min(3 × LED count, 510) bytes: key slot i at 3 × key_to_led[i], when that
+// LED is 0..169.
+std::vector<uint8_t> build_led_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
+                                     size_t led_count);
+// The same with the plain colours (the per-key colour command of custom groups).
+std::vector<uint8_t> build_colour_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
+                                        size_t led_count);
+
+// Streams frames to the keyboard (command 0x12) on its own thread. The
+// latest frame wins: one that arrives while another is being sent replaces
+// the one waiting. A failed send pauses the worker 200 ms.
+class FrameStreamer {
+ public:
+  explicit FrameStreamer(DeviceLink& link) : link_(link) {}
+  ~FrameStreamer() { stop(); }
+  FrameStreamer(const FrameStreamer&) = delete;
+  FrameStreamer& operator=(const FrameStreamer&) = delete;
+
+  void submit(std::vector<uint8_t> frame);
+  // Waits until the frame waiting (if any) has been sent; for tests and shutdown.
+  void drain();
+  void stop();
+  int frames_sent() const;
+  int frames_replaced() const;
+
+ private:
+  void run();
+
+  DeviceLink& link_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::optional<std::vector<uint8_t>> pending_;
+  bool sending_ = false;
+  bool stop_ = false;
+  int sent_ = 0;
+  int replaced_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace corvane::lighting

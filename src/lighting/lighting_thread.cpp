@@ -1,0 +1,37 @@
+#include "lighting/lighting_thread.h"
+
+#include "platform/log.h"
+
+namespace corvane::lighting {
+
+int64_t steady_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void LightingThread::start(Pass pass, const char* exit_text) {
+  stop();
+  thread_.start([this, pass = std::move(pass), exit_text] {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now();
+    for (;;) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+      if (thread_.wait_stop(std::max(wait, std::chrono::milliseconds(0)))) break;
+      if (!pass(steady_ms())) {
+        if (thread_.wait_stop(kLinkClosedWait)) break;
+        next = Clock::now();
+        continue;
+      }
+      next += kLightingTick;
+      // After a stall (a suspended machine, a loaded core) the effect goes
+      // on from now instead of racing through the missed ticks.
+      const Clock::time_point now = Clock::now();
+      if (next + 4 * kLightingTick < now) next = now;
+    }
+    log::debug(exit_text);
+  });
+}
+
+StopOutcome LightingThread::stop() { return thread_.stop(kLightingStopLimit); }
+
+}  // namespace corvane::lighting

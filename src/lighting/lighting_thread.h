@@ -1,0 +1,38 @@
+// A device's lighting thread: one pass per lighting tick (15.625 ms of the
+// steady clock, 64 a second), sleeping until the next tick is due. A stop
+// ends the wait at once; the thread is joined, never killed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "platform/stoppable_thread.h"
+
+namespace corvane::lighting {
+
+inline constexpr std::chrono::microseconds kLightingTick{15625};
+// How long the thread waits while the device's link is not open.
+inline constexpr std::chrono::milliseconds kLinkClosedWait{100};
+inline constexpr std::chrono::milliseconds kLightingStopLimit{1000};
+
+// The steady clock in milliseconds, the time base of blinks and sequence steps.
+int64_t steady_ms();
+
+class LightingThread {
+ public:
+  // What one tick does: false when the link is not open (the thread then
+  // waits kLinkClosedWait before it tries again).
+  using Pass = std::function<bool(int64_t now_ms)>;
+
+  ~LightingThread() { stop(); }
+  // Starts the thread, stopping a running one first.
+  void start(Pass pass, const char* exit_text);
+  StopOutcome stop();
+  bool running() const { return thread_.running(); }
+
+ private:
+  StoppableThread thread_;
+};
+
+}  // namespace corvane::lighting

@@ -1,0 +1,157 @@
+#include "lighting/lit_device.h"
+
+#include <algorithm>
+
+#include "lighting/effects.h"
+
+namespace corvane {
+namespace {
+
+lighting::LightKind light_kind(size_t kind_row) {
+  switch (kind_row) {
+    case kKeyboardKind: return lighting::LightKind::keyboard;
+    case kMouseKind: return lighting::LightKind::mouse;
+    case kMousePadKind: return lighting::LightKind::pad;
+    default: return lighting::LightKind::headset;
+  }
+}
+
+size_t buffer_length(size_t kind_row) {
+  const DevicePage& page = kDevicePages[kind_row];
+  return static_cast<size_t>(std::max(page.key_count, page.led_count));
+}
+
+}  // namespace
+
+std::array<uint8_t, 25> SharedMusicBands::bands() const {
+  std::array<uint8_t, 25> out{};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = bands_[i].load(std::memory_order_relaxed);
+  return out;
+}
+
+void SharedMusicBands::store(std::span<const uint8_t> values) {
+  for (size_t i = 0; i < bands_.size() && i < values.size(); ++i) bands_[i].store(values[i], std::memory_order_relaxed);
+}
+
+LitDevice::LitDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events,
+                     std::unique_ptr<CBasicProfiledata> profile)
+    : CTarnUSBDevice(kind_row, backend, loop, events, std::move(profile)),
+      runtime_(light_kind(kind_row), buffer_length(kind_row)),
+      streamer_(command_link()) {
+  runtime_.set_music_bands(&music_bands_);
+  set_key_reaction_sink([this](int key, int action) {
+    if (key == kAllKeys)
+      runtime_.click_all();
+    else
+      runtime_.key_event(key, action);
+  });
+}
+
+LitDevice::~LitDevice() {
+  set_key_reaction_sink(nullptr);
+  thread_.stop();
+  streamer_.stop();
+}
+
+int LitDevice::ApplyProfile() {
+  CBasicProfiledata& p = profile();
+  const LightInfoRecord record = p.ReadLightInfo();
+  const std::vector<LightListEntry>& overrides = p.ReadLightList();
+  std::vector<LedEffectStep> steps = p.ReadLightEffectSteps();
+  if (runtime_.apply(record, overrides, std::move(steps), clock_())) OnLightingRestarted();
+  return 1;
+}
+
+void LitDevice::run_effect(void (*keyboard_step)(lighting::EffectEngine&),
+                           void (*device_step)(lighting::EffectEngine&)) {
+  runtime_.with_engine([&](lighting::EffectEngine& e) {
+    (e.kind() == lighting::LightKind::keyboard ? keyboard_step : device_step)(e);
+    return 0;
+  });
+}
+
+void LitDevice::EffectFrame1() { run_effect(lighting::StepBreathing, lighting::StepDeviceBreathing); }
+void LitDevice::EffectFrame2() { run_effect(lighting::StepFourColourBreathing, lighting::StepFourColourBreathing); }
+void LitDevice::EffectFrame3() { run_effect(lighting::StepStatic, lighting::StepDeviceStatic); }
+void LitDevice::EffectFrame4() { run_effect(lighting::StepColourCycle, lighting::StepColourCycle); }
+void LitDevice::EffectFrame5() { run_effect(lighting::StepBlink, lighting::StepBlink); }
+void LitDevice::EffectFrame6() { run_effect(lighting::StepFourColourBlink, lighting::StepFourColourBlink); }
+void LitDevice::EffectFrame7() { run_effect(lighting::StepOff, lighting::StepOff); }
+void LitDevice::EffectAux1() { run_effect(lighting::ResetEngine, lighting::EffectAux1); }
+void LitDevice::EffectAux2() { run_effect(lighting::RenderFronts, lighting::EffectAux2); }
+void LitDevice::EffectAux3() { run_effect(lighting::MoveFrontsSpreading, lighting::EffectAux3); }
+
+void LitDevice::StepKeyReaction(size_t led, int profile) {
+  runtime_.with_engine([&](lighting::EffectEngine& e) {
+    lighting::StepKeyReaction(e, led, profile);
+    return 0;
+  });
+}
+
+void LitDevice::MarkKeyReactions() {
+  runtime_.with_engine([](lighting::EffectEngine& e) {
+    lighting::MarkKeyReactions(e);
+    return 0;
+  });
+}
+
+void LitDevice::RotateColumnBuffer(int argument) {
+  runtime_.with_engine([&](lighting::EffectEngine& e) {
+    lighting::RotateColumnBuffer(e, lighting::kColumns, argument);
+    return 0;
+  });
+}
+
+void LitDevice::ClearEffectBuffers() {
+  runtime_.with_engine([](lighting::EffectEngine& e) {
+    lighting::ClearEffectBuffers(e);
+    return 0;
+  });
+}
+
+void LitDevice::SetLightParams(const LightInfoRecord& record) { profile().WriteLightInfo(record); }
+
+void LitDevice::SetLedColour(size_t index, LedColour colour) { runtime_.set_key_colour(index, colour); }
+
+LedColour LitDevice::GetLedColour(size_t index) const { return runtime_.key_colour(index); }
+
+bool LitDevice::streams_frames() const {
+  if (kind_row() != kKeyboardKind) return false;
+  const int mode = runtime_.record().mode;
+  return mode == 21 || mode == 22;
+}
+
+bool LitDevice::LightingTickWanted() const {
+  if (kind_row() != kMouseKind && !host_lighting_control()) return false;
+  return streams_frames() || (view_ != nullptr && view_->key_colours_visible(*this));
+}
+
+void LitDevice::SendLightFrame() {
+  if (kind_row() != kMouseKind && !host_lighting_control()) return;
+  std::vector<LedColour> colours = runtime_.snapshot();
+  if (view_ != nullptr && view_->key_colours_visible(*this)) {
+    // Off the lighting page the key buttons show black.
+    if (FunctionType() != 1) std::fill(colours.begin(), colours.end(), LedColour{});
+    view_->show_key_colours(*this, colours);
+  }
+  if (streams_frames() && command_link().connected())
+    streamer_.submit(lighting::build_led_frame(runtime_.snapshot(), key_map(), static_cast<size_t>(led_count())));
+}
+
+void LitDevice::StartLightingThread() {
+  thread_.start([this](int64_t now) { return LightingPass(now); },
+                kind_row() == kKeyboardKind ? "KB灯光线程设定退出" : "MS灯光线程设定退出");
+}
+
+StopOutcome LitDevice::StopLightingThread() { return thread_.stop(); }
+
+bool LitDevice::LightingPass(int64_t now_ms) {
+  DeviceLink& link = command_link();
+  if (!link.connected()) return false;
+  // The same-mode thread owns the colours of a device that follows it.
+  if (link.same_mode() != 0) return true;
+  runtime_.pass(now_ms);
+  return true;
+}
+
+}  // namespace corvane

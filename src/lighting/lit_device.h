@@ -1,0 +1,95 @@
+// The lighting part shared by every kind's device object: the engine and
+// its lighting thread, the apply step, the device's effect operations, the
+// frame output (page painting, and the keyboard's stream in its
+// software-driven modes) and the key reactions. Kinds derive from it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "device/usb_device.h"
+#include "lighting/frame_output.h"
+#include "lighting/lighting_runtime.h"
+#include "lighting/lighting_thread.h"
+
+namespace corvane {
+
+// Band values handed over from the music analysis, read by the lighting thread.
+class SharedMusicBands final : public lighting::MusicBands {
+ public:
+  std::array<uint8_t, 25> bands() const override;
+  void store(std::span<const uint8_t> values);
+
+ private:
+  std::array<std::atomic<uint8_t>, 25> bands_{};
+};
+
+class LitDevice : public CTarnUSBDevice {
+ public:
+  LitDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events,
+            std::unique_ptr<CBasicProfiledata> profile);
+  ~LitDevice() override;
+
+  // --- Lighting operations.
+  // Restarts the lighting from the profile: record, overrides, custom sequence.
+  int ApplyProfile() override;
+  void EffectFrame1();  // breathing
+  void EffectFrame2();  // four-colour breathing
+  void EffectFrame3();  // static
+  void EffectFrame4();  // colour cycle
+  void EffectFrame5();  // blink
+  void EffectFrame6();  // four-colour blink
+  void EffectFrame7();  // off
+  // Paints the page and, on a keyboard in its music or screen mode, streams
+  // the frame. Nothing with host lighting control off (mice excepted).
+  void SendLightFrame() override;
+  bool LightingTickWanted() const override;
+  void SetLedColour(size_t index, LedColour colour) override;
+  LedColour GetLedColour(size_t index) const override;
+  void StepKeyReaction(size_t led, int profile);
+  void MarkKeyReactions();
+  void RotateColumnBuffer(int argument);
+  void ClearEffectBuffers();
+  // The device's lighting record, stored in the device and its profile block.
+  void SetLightParams(const LightInfoRecord& record);
+  LightInfoRecord GetLightParams() const { return const_cast<LitDevice*>(this)->profile().LightInfo(); }
+  // Band values for the music mode.
+  void AudioLevels(std::span<const uint8_t> bands) { music_bands_.store(bands); }
+  void EffectAux1();
+  void EffectAux2();
+  void EffectAux3();
+
+  // --- Lighting thread.
+  void StartLightingThread();
+  StopOutcome StopLightingThread() override;
+  bool lighting_thread_running() const { return thread_.running(); }
+  // What the thread does each tick: nothing while the link is closed (false)
+  // or the device follows same-mode lighting; otherwise one pass.
+  bool LightingPass(int64_t now_ms);
+
+  lighting::LightingRuntime& lighting() { return runtime_; }
+  const lighting::LightingRuntime& lighting() const { return runtime_; }
+  lighting::FrameStreamer& streamer() { return streamer_; }
+  // Time of the apply step (tests run it in virtual time).
+  void set_lighting_clock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
+  // Whether this device streams its frames (a keyboard in mode 21 or 22).
+  bool streams_frames() const;
+
+ protected:
+  // After the effect restarted (the keyboard loads its custom group).
+  virtual void OnLightingRestarted() {}
+  int64_t lighting_now() const { return clock_(); }
+
+ private:
+  void run_effect(void (*keyboard_step)(lighting::EffectEngine&), void (*device_step)(lighting::EffectEngine&));
+
+  lighting::LightingRuntime runtime_;
+  SharedMusicBands music_bands_;
+  lighting::LightingThread thread_;
+  lighting::FrameStreamer streamer_;
+  std::function<int64_t()> clock_ = lighting::steady_ms;
+};
+
+}  // namespace corvane
