@@ -1,6 +1,7 @@
 #include "keyboard/macro_keys.h"
 
 #include "keyboard/key_code_table.h"
+#include "macro/macro_names.h"
 
 namespace corvane {
 namespace {
@@ -22,7 +23,7 @@ std::optional<MacroKeyCode> macro_key_named(std::string_view name) {
   constexpr std::string_view kPrefix = "keyboard_key_";
   for (size_t i = 0; i < kTypedKeyRows; ++i) {
     const std::string_view label = kKeyCodeTable[i].name;
-    if (label.substr(kPrefix.size()) == name) return code_of_row(i);
+    if (label.starts_with(kPrefix) && same_macro_name(label.substr(kPrefix.size()), name)) return code_of_row(i);
   }
   return std::nullopt;
 }

@@ -20,7 +20,8 @@ struct MacroKeyCode {
 };
 
 std::optional<MacroKeyCode> macro_key_for_typed_key(TypedKey key);
-// The code of the row whose label key is "keyboard_key_" + `name`.
+// The code of the row whose label key is "keyboard_key_" + `name`, ignoring
+// the case of ASCII letters.
 std::optional<MacroKeyCode> macro_key_named(std::string_view name);
 // The label key of a type 9 or 10 event's key; nullopt when no row has it.
 std::optional<std::string_view> macro_key_label(const MacroEvent& event);
