@@ -8,6 +8,7 @@
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
 #include "cli/keyboard_command.h"
+#include "cli/screen_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
 
   cli::KeyboardCommandArgs keyboard_args;
   const cli::KeyboardCommands keyboard = cli::add_keyboard_commands(app, keyboard_args);
+  cli::ScreenCommandArgs screen_args;
+  CLI::App* screen = cli::add_screen_command(app, screen_args);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
   if (list->parsed()) return cli::run_list(ctx);
   if (watch->parsed()) return cli::run_watch(ctx);
   if (keyboard.parsed()) return cli::run_keyboard_command(ctx, keyboard, keyboard_args);
+  if (screen->parsed()) return cli::run_screen_command(ctx, screen_args);
   if (profile->parsed()) {
     // Selections and resets (and the selection after a delete) also reach an
     // attached device, or the simulated one.

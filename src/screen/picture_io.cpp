@@ -149,7 +149,7 @@ PictureRead read_picture(const fs::path& path, const ScreenGeometry& geometry, b
   return result;
 }
 
-PictureRead read_animation(const fs::path& path, const ScreenGeometry& geometry, int max_frames) {
+PictureRead read_animation(const fs::path& path, const ScreenGeometry& geometry, int max_frames, bool cut) {
   PictureRead result;
   if (!geometry.usable() || !readable_file(path)) {
     result.error = PictureError::unreadable;
@@ -173,6 +173,7 @@ PictureRead read_animation(const fs::path& path, const ScreenGeometry& geometry,
     cv::Mat frame;
     while (video.read(frame) && !frame.empty()) {
       if (static_cast<int>(result.frames.size()) >= max_frames) {
+        if (cut) break;
         result.error = PictureError::too_many_frames;
         result.frames.clear();
         return result;

@@ -41,7 +41,9 @@ std::optional<PictureSize> picture_header_size(const std::filesystem::path& path
 PictureRead read_picture(const std::filesystem::path& path, const ScreenGeometry& geometry, bool rotate);
 // The frames of an animation or video. Reading stops at `max_frames` + 1:
 // an animation with more frames than `max_frames` is refused as too_many_frames.
-PictureRead read_animation(const std::filesystem::path& path, const ScreenGeometry& geometry, int max_frames);
+// With `cut`, the first `max_frames` frames are taken and the rest left unread.
+PictureRead read_animation(const std::filesystem::path& path, const ScreenGeometry& geometry, int max_frames,
+                           bool cut = false);
 
 // The frame as shown, in the format its extension names.
 PictureError write_picture(const std::filesystem::path& path, const ScreenFrame& frame);
