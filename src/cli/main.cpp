@@ -9,6 +9,7 @@
 #include "cli/info_command.h"
 #include "cli/keyboard_command.h"
 #include "cli/macro_command.h"
+#include "cli/screen_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
 
   cli::KeyboardCommandArgs keyboard_args;
   const cli::KeyboardCommands keyboard = cli::add_keyboard_commands(app, keyboard_args);
+  cli::ScreenCommandArgs screen_args;
+  CLI::App* screen = cli::add_screen_command(app, screen_args);
 
   cli::MacroCommandArgs macro_args;
   auto* macro = cli::add_macro_command(app, macro_args);
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
   if (watch->parsed()) return cli::run_watch(ctx);
   if (keyboard.parsed()) return cli::run_keyboard_command(ctx, keyboard, keyboard_args);
   if (macro->parsed()) return cli::run_macro_command(ctx, macro_args);
+  if (screen->parsed()) return cli::run_screen_command(ctx, screen_args);
   if (profile->parsed()) {
     // Selections and resets (and the selection after a delete) also reach an
     // attached device, or the simulated one.

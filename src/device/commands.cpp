@@ -60,7 +60,7 @@ struct Walk {
 
 // Called after each chunk's successful reply, with the chunk's position and
 // length; may stop the walk by returning a result other than 1.
-using AfterChunk = std::function<void(size_t position, size_t length)>;
+using AfterChunk = std::function<int(size_t position, size_t length)>;
 
 int walk_write(DeviceLink& link, const Walk& walk, std::span<const uint8_t> data, const AfterChunk& after = {}) {
   if (!link.connected()) return result::kNoReply;
@@ -75,7 +75,10 @@ int walk_write(DeviceLink& link, const Walk& walk, std::span<const uint8_t> data
     ReplyPacket reply;
     const int r = send_frame(link, packet, reply, walk.lock);
     if (r != result::kSuccess) return r;
-    if (after) after(p, n);
+    if (after) {
+      const int next = after(p, n);
+      if (next != result::kSuccess) return next;
+    }
   }
   return result::kSuccess;
 }
@@ -190,11 +193,15 @@ int read_key_attributes(DeviceLink& link, std::span<uint8_t> buffer) {
 
 int host_lighting_on(DeviceLink& link) { return simple_command(link, Command::host_lighting_on); }
 
-int write_screen_data(DeviceLink& link, std::span<const uint8_t> data, const UploadProgress& progress) {
+int write_screen_data(DeviceLink& link, std::span<const uint8_t> data, const UploadProgress& progress,
+                      const std::function<bool()>& cancelled) {
   const size_t total = data.size();
   const AfterChunk after = [&](size_t p, size_t n) {
-    if (p == 0) link.pause(std::chrono::milliseconds(500));
     if (progress) progress(0, static_cast<int>(static_cast<double>(p + n) / static_cast<double>(total) * 100.0));
+    // A cancel ends the walk after the chunk that was on its way.
+    if (cancelled && p + n < total && cancelled()) return result::kCancelled;
+    if (p == 0) link.pause(std::chrono::milliseconds(500));
+    return result::kSuccess;
   };
   const Walk walk{Command::write_screen_data, total, link.chunk_size(), 0, LockKind::command, /*offset24=*/true};
   const int r = walk_write(link, walk, data, after);

@@ -62,8 +62,11 @@ int read_status(DeviceLink& link, std::span<uint8_t> buffer, uint16_t address);
 // Block-size / 3 bytes.
 int read_key_attributes(DeviceLink& link, std::span<uint8_t> buffer);
 int host_lighting_on(DeviceLink& link);
-// Pauses 500 ms after the chunk at offset 0 so the device can erase its screen memory.
-int write_screen_data(DeviceLink& link, std::span<const uint8_t> data, const UploadProgress& progress);
+// Pauses 500 ms after the chunk at offset 0 so the device can erase its screen
+// memory. `cancelled` is asked after each chunk but the last: when it says yes
+// the walk ends there with result::kCancelled.
+int write_screen_data(DeviceLink& link, std::span<const uint8_t> data, const UploadProgress& progress,
+                      const std::function<bool()>& cancelled = {});
 int prepare_screen_upload(DeviceLink& link);
 // True on the cable; through the receiver only when the device says it is there.
 bool query_wireless(DeviceLink& link);

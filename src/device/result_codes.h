@@ -10,5 +10,6 @@ inline constexpr int kWirelessNoAnswer = -101;  // the receiver answered 0xAA
 inline constexpr int kStatusFF = -102;
 inline constexpr int kStatusFE = -103;
 inline constexpr int kBlockIndexOutOfRange = -201;
+inline constexpr int kCancelled = -301;  // the user stopped a long transfer between two frames
 
 }  // namespace corvane::result

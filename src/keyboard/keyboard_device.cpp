@@ -5,6 +5,7 @@
 #include "keyboard/key_position_map.h"
 #include "keyboard/key_table_image.h"
 #include "profile/profile_kind.h"
+#include "platform/paths.h"
 #include "profile/profile_list.h"
 
 namespace corvane {
@@ -211,6 +212,31 @@ void CTarnKeyboardDevice::ReadPower() {
 bool CTarnKeyboardDevice::IsReachable() {
   DeviceLink& link = command_link();
   return link.connected() && link.on_receiver() && query_wireless(link);
+}
+
+SettingsBlock CTarnKeyboardDevice::CurrentSettingsBlock() {
+  if (lists_.mode_values.empty()) BuildDeviceLists();
+  CKeyboardProfiledata& p = keyboard_profile();
+  return build_settings_block(config_block(), {p.ReadLightInfo(), p.ReadSystemStages(), frame_interval_},
+                              lists_.mode_values, clock_());
+}
+
+KeyboardScreen& CTarnKeyboardDevice::screen() {
+  if (!screen_) {
+    ScreenAccess access;
+    access.link = &command_link();
+    access.geometry = [this] { return screen_geometry_from_info(device_info()); };
+    access.settings_block = [this] {
+      const SettingsBlock block = CurrentSettingsBlock();
+      return std::vector<uint8_t>(block.begin(), block.end());
+    };
+    access.frame_interval = [this] { return frame_interval_; };
+    access.store_frame_interval = [this](int interval) { SetFrameInterval(interval); };
+    access.device_folder = DeviceFolderOf(profile_kind());
+    access.default_folder = paths::default_data_folder();
+    screen_ = std::make_unique<KeyboardScreen>(loop_, std::move(access));
+  }
+  return *screen_;
 }
 
 }  // namespace corvane

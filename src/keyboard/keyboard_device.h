@@ -12,6 +12,7 @@
 #include "keyboard/system_settings.h"
 #include "profile/device_lists.h"
 #include "profile/keyboard_profiledata.h"
+#include "screen/keyboard_screen.h"
 
 namespace corvane {
 
@@ -120,6 +121,11 @@ class CTarnKeyboardDevice : public LitDevice {
   bool screen_rotated() const { return screen_rotated_; }
   int screen_running_value() const { return screen_running_value_; }
 
+  // --- Screen. The frames, their editor and upload, made at first use.
+  KeyboardScreen& screen();
+  // The settings block as WriteConfig would send it now.
+  SettingsBlock CurrentSettingsBlock();
+
  private:
   void OnLightingRestarted() override;
   void ReadProfileValues(bool reload) override;
@@ -147,6 +153,7 @@ class CTarnKeyboardDevice : public LitDevice {
   uint8_t screen_height_ = 0;
   bool screen_rotated_ = false;
   int screen_running_value_ = 0;
+  std::unique_ptr<KeyboardScreen> screen_;
 };
 
 }  // namespace corvane

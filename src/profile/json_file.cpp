@@ -149,9 +149,10 @@ std::string JsonFile::Styled(const Json::Value& value) {
   return text;
 }
 
-bool JsonFile::Write(const Json::Value& value, const fs::path& path) {
+bool JsonFile::Write(const Json::Value& value, const fs::path& path) { return WriteBytes(Styled(value), path); }
+
+bool JsonFile::WriteBytes(std::string_view text, const fs::path& path) {
   static std::atomic<unsigned> counter{0};
-  const std::string text = Styled(value);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const std::string prefix = temp_prefix(path);
   remove_stale_temps(folder, prefix);

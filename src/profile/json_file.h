@@ -40,6 +40,8 @@ class JsonFile {
   // Replaces the file atomically; false when any step failed (the old file,
   // if any, is then left as it was).
   static bool Write(const Json::Value& value, const std::filesystem::path& path);
+  // The same atomic replacement for any bytes (bitmaps beside the JSON files).
+  static bool WriteBytes(std::string_view bytes, const std::filesystem::path& path);
 
   // Files larger than this are not parsed (read as invalid).
   static constexpr std::uintmax_t kMaxFileSize = 256u * 1024u * 1024u;

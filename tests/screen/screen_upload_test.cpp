@@ -1,0 +1,192 @@
+// The upload against the simulated keyboard's screen memory: the frames it
+// takes, what lands in memory, progress, cancel, and every fault at every step.
+#include <gtest/gtest.h>
+
+#include "device/result_codes.h"
+#include "device/sim_rig.h"
+#include "platform/manual_loop.h"
+#include "screen/screen_upload.h"
+#include "screen/upload_data.h"
+
+namespace corvane {
+namespace {
+
+using test::SimRig;
+
+ScreenUploadJob job_of(std::vector<ScreenFrame> frames, int interval = 250) {
+  ScreenUploadJob job;
+  job.settings_block.assign(49, 0x11);
+  job.frames = std::move(frames);
+  job.interval_ms = interval;
+  return job;
+}
+
+ScreenFrame solid(Rgb c) { return ScreenFrame::blank(240, 135, kWhite, c); }
+
+constexpr size_t kChunksPerFrame = (65536 + 55) / 56;  // 1171 on the cable
+
+TEST(ScreenUpload, ChunkPlanAndScreenMemory) {
+  SimRig rig;
+  std::vector<std::pair<int, int>> progress;
+  const ScreenUploadJob job = job_of({solid({255, 0, 0}), solid({0, 255, 0})});
+  ASSERT_EQ(run_screen_upload(rig.link, job, [&](int w, int l) { progress.emplace_back(w, l); }, {}), 1);
+
+  const auto frames = rig.frames();
+  // begin, one settings-block chunk, prepare, 2 × 65536 bytes in 56-byte chunks, end.
+  ASSERT_EQ(frames.size(), 3 + (2 * 65536 + 55) / 56 + 1);
+  EXPECT_EQ(frames[0][3], 0x01);
+  EXPECT_EQ(frames[1][3], 0x06);
+  EXPECT_EQ(frames[1][8 + 33], 2) << "screen mode byte";
+  EXPECT_EQ(frames[1][8 + 34], 2) << "frame count";
+  EXPECT_EQ(frames[1][8 + 43], 250);
+  EXPECT_EQ(frames[1][8 + 44], 0);
+  EXPECT_EQ(frames[1][8 + 0], 0x11) << "the rest of the block is the keyboard's";
+  EXPECT_EQ(frames[2][3], 0x23);
+  EXPECT_EQ(frames[3][3], 0x21);
+  EXPECT_EQ(SimRig::offset24(frames[4]), 56u);
+  const SimReport& last_data = frames[frames.size() - 2];
+  EXPECT_EQ(SimRig::offset24(last_data), 2u * 65536 - 32);
+  EXPECT_EQ(last_data[4], 32) << "the last chunk carries what is left";
+  EXPECT_EQ(frames.back()[3], 0x02);
+
+  const std::vector<uint8_t> memory = rig.sim.region(rig.device, SimRegion::screen);
+  EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.begin() + 2 * 65536), frames_upload_data(job.frames));
+  EXPECT_EQ(rig.pauses.front(), 500) << "the device erases after the first chunk";
+
+  ASSERT_GE(progress.size(), 3u);
+  EXPECT_EQ(progress[0], std::make_pair(0, 0)) << "one message per converted frame";
+  EXPECT_EQ(progress[progress.size() - 2], std::make_pair(0, 100));
+  EXPECT_EQ(progress.back(), std::make_pair(1, 0));
+  for (size_t i = 1; i + 1 < progress.size(); ++i) EXPECT_LE(progress[i - 1].second, progress[i].second);
+}
+
+TEST(ScreenUpload, OneFrameIsOneFrameOfChunks) {
+  SimRig rig;
+  ASSERT_EQ(run_screen_upload(rig.link, job_of({solid({1, 2, 3})}), {}, {}), 1);
+  EXPECT_EQ(rig.frames().size(), 3 + kChunksPerFrame + 1);
+  EXPECT_EQ(rig.frames()[1][8 + 34], 1);
+}
+
+// Every fault at each step of the sequence: the result is the fault's code,
+// never success, and the end command still goes out when the device is there.
+TEST(ScreenUpload, FaultsAtEveryStepAreReported) {
+  using K = SimFault::Kind;
+  struct Step {
+    const char* name;
+    int frame;  // 1 begin, 2 block, 3 prepare, 4.. data, last: end
+  };
+  const int end_frame = 3 + static_cast<int>(kChunksPerFrame) + 1;
+  const Step steps[] = {{"begin", 1}, {"block", 2}, {"prepare", 3}, {"first chunk", 4},
+                        {"middle chunk", 600}, {"last chunk", end_frame - 1}, {"end", end_frame}};
+  struct Fault {
+    const char* name;
+    SimFault fault;
+    int want;
+  };
+  const Fault faults[] = {{"no reply", {.kind = K::no_reply}, result::kNoReply},
+                          {"status FF", {.kind = K::status, .status = 0xFF}, result::kStatusFF},
+                          {"status FE", {.kind = K::status, .status = 0xFE}, result::kStatusFE},
+                          {"unplug", {.kind = K::unplug}, result::kWriteFailed},
+                          {"write failure", {.kind = K::write_failure}, result::kWriteFailed}};
+  for (const Step& step : steps) {
+    for (const Fault& f : faults) {
+      SimRig rig;
+      SimFault fault = f.fault;
+      fault.frame = step.frame;
+      rig.sim.add_fault(rig.locator, fault);
+      const int r = run_screen_upload(rig.link, job_of({solid({9, 9, 9})}), {}, {});
+      EXPECT_EQ(r, f.want) << f.name << " at " << step.name;
+      const auto frames = rig.frames();
+      const bool device_there = f.fault.kind != K::unplug;
+      if (device_there && step.frame != end_frame) {
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back()[3], 0x02) << f.name << " at " << step.name << ": the end command still went out";
+      }
+    }
+  }
+  // A reply for another command first is read past (two reads per exchange).
+  SimRig rig;
+  rig.sim.add_fault(rig.locator, {.kind = K::other_reply_first, .frame = 5});
+  EXPECT_EQ(run_screen_upload(rig.link, job_of({solid({9, 9, 9})}), {}, {}), 1);
+}
+
+TEST(ScreenUpload, OutcomeTexts) {
+  EXPECT_EQ(upload_outcome_text(1, true), nullptr);
+  EXPECT_STREQ(upload_outcome_text(result::kCancelled, true), "upload_cancel_text");
+  EXPECT_STREQ(upload_outcome_text(result::kWriteFailed, false), "upload_unplug_text");
+  EXPECT_STREQ(upload_outcome_text(result::kNoReply, false), "upload_unplug_text");
+  EXPECT_STREQ(upload_outcome_text(result::kStatusFE, true), "upload_fail_text");
+}
+
+struct UploaderRig : SimRig {
+  ManualLoop loop;
+  ScreenUploader uploader{loop};
+  std::vector<int> percents;
+  std::vector<int> results;
+
+  bool start(ScreenUploadJob job) {
+    return uploader.start(link, std::move(job), [this](int p) { percents.push_back(p); },
+                          [this](int r) { results.push_back(r); });
+  }
+  void finish() {
+    uploader.join();
+    loop.run_pending();
+  }
+};
+
+TEST(ScreenUploader, RunsBesideTheMainThreadAndReportsThroughTheLoop) {
+  UploaderRig rig;
+  ASSERT_TRUE(rig.start(job_of({solid({1, 1, 1})})));
+  rig.finish();
+  EXPECT_EQ(rig.results, std::vector<int>{1});
+  ASSERT_FALSE(rig.percents.empty());
+  EXPECT_EQ(rig.percents.back(), 100);
+  EXPECT_LE(rig.percents.size(), 101u) << "one message per percent";
+  EXPECT_FALSE(rig.uploader.running());
+}
+
+TEST(ScreenUploader, CancelStopsAfterTheChunkOnItsWay) {
+  UploaderRig rig;
+  // The pause after the first chunk runs on the worker: the user cancels then.
+  rig.link.set_pause([&](std::chrono::milliseconds ms) {
+    if (ms.count() == 500) rig.uploader.cancel();
+  });
+  ASSERT_TRUE(rig.start(job_of({solid({1, 1, 1})})));
+  rig.finish();
+  EXPECT_EQ(rig.results, std::vector<int>{result::kCancelled});
+  const auto frames = rig.frames();
+  // begin, block, prepare, chunk 0, chunk 1 (on its way), end.
+  ASSERT_EQ(frames.size(), 6u);
+  EXPECT_EQ(frames[4][3], 0x21);
+  EXPECT_EQ(frames[5][3], 0x02);
+}
+
+TEST(ScreenUploader, UnplugEndsTheUploadWithAClearResult) {
+  UploaderRig rig;
+  rig.sim.add_fault(rig.locator, {.kind = SimFault::Kind::unplug, .frame = 300});
+  ASSERT_TRUE(rig.start(job_of({solid({1, 1, 1})})));
+  rig.finish();
+  ASSERT_EQ(rig.results.size(), 1u);
+  EXPECT_STREQ(upload_outcome_text(rig.results[0], false), "upload_unplug_text");
+  EXPECT_LT(rig.frames().size(), 300u + 2);
+}
+
+TEST(ScreenUploader, OneUploadAtATimeAndNothingAfterItIsGone) {
+  ManualLoop loop;
+  SimRig sim;
+  std::vector<int> results;
+  {
+    ScreenUploader uploader(loop);
+    sim.link.set_pause([&](std::chrono::milliseconds ms) {
+      if (ms.count() == 500) {
+        EXPECT_FALSE(uploader.start(sim.link, job_of({solid({1, 1, 1})}), {}, {}));
+      }
+    });
+    ASSERT_TRUE(uploader.start(sim.link, job_of({solid({1, 1, 1})}), {}, [&](int r) { results.push_back(r); }));
+  }  // destroyed: the upload is cancelled and joined
+  loop.run_pending();
+  EXPECT_TRUE(results.empty()) << "no message reaches an uploader that is gone";
+}
+
+}  // namespace
+}  // namespace corvane
