@@ -8,6 +8,7 @@
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
 #include "cli/keyboard_command.h"
+#include "cli/mouse_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
   cli::KeyboardCommandArgs keyboard_args;
   const cli::KeyboardCommands keyboard = cli::add_keyboard_commands(app, keyboard_args);
 
+  cli::MouseCommandArgs mouse_args;
+  const cli::MouseCommands mouse = cli::add_mouse_commands(app, mouse_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   if (list->parsed()) return cli::run_list(ctx);
   if (watch->parsed()) return cli::run_watch(ctx);
   if (keyboard.parsed()) return cli::run_keyboard_command(ctx, keyboard, keyboard_args);
+  if (mouse.parsed()) return cli::run_mouse_command(ctx, mouse, mouse_args);
   if (profile->parsed()) {
     // Selections and resets (and the selection after a delete) also reach an
     // attached device, or the simulated one.

@@ -17,6 +17,8 @@ namespace corvane {
 inline constexpr size_t kMouseSettingsBlockSize = 66;
 inline constexpr size_t kMouseDpiStages = 5;
 inline constexpr int kMouseReportRates = 5;  // options 0..4
+// The report rate each option stands for, as the page names them.
+inline constexpr std::array<int, kMouseReportRates> kMouseReportRateHz{125, 250, 500, 1000, 2000};
 using MouseSettingsBlock = std::array<uint8_t, kMouseSettingsBlockSize>;
 
 namespace mouse_byte {
