@@ -10,6 +10,7 @@
 #include "cli/keyboard_command.h"
 #include "cli/macro_command.h"
 #include "cli/screen_command.h"
+#include "cli/mouse_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
   cli::MacroCommandArgs macro_args;
   auto* macro = cli::add_macro_command(app, macro_args);
 
+  cli::MouseCommandArgs mouse_args;
+  const cli::MouseCommands mouse = cli::add_mouse_commands(app, mouse_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
   if (keyboard.parsed()) return cli::run_keyboard_command(ctx, keyboard, keyboard_args);
   if (macro->parsed()) return cli::run_macro_command(ctx, macro_args);
   if (screen->parsed()) return cli::run_screen_command(ctx, screen_args);
+  if (mouse.parsed()) return cli::run_mouse_command(ctx, mouse, mouse_args);
   if (profile->parsed()) {
     // Selections and resets (and the selection after a delete) also reach an
     // attached device, or the simulated one.

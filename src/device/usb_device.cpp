@@ -132,7 +132,10 @@ void CTarnUSBDevice::on_sync_code(uint16_t code, bool receiver_interface) {
         break;
       }
       case SyncAction::profile_and_value:
-        if (command_link_.connected()) onboard_value_ = (code >> 4) & 0x0F;
+        if (command_link_.connected()) {
+          onboard_value_ = (code >> 4) & 0x0F;
+          OnboardValueReported(onboard_value_);
+        }
         [[fallthrough]];
       case SyncAction::profile:
         if (command_link_.connected()) {

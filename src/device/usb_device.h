@@ -171,6 +171,9 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   // The kind's own values of a profile (system words, DPI stages, ...);
   // `reload` leaves out what a keyboard's reload does not read.
   virtual void ReadProfileValues(bool /*reload*/) {}
+  // The second on-board value of a 0x11xx report (a mouse's active DPI
+  // stage), on the main thread before the page refresh.
+  virtual void OnboardValueReported(int /*value*/) {}
   int load_profile(bool reload);
 
   MainLoop& loop_;

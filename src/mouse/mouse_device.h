@@ -1,16 +1,41 @@
 // The mouse's device object (cable or receiver) and the mouse pad's.
 #pragma once
 
+#include <optional>
+
 #include "device/usb_device.h"
 #include "lighting/lit_device.h"
+#include "mouse/dpi_scale.h"
+#include "mouse/mouse_settings_block.h"
+#include "mouse/pad_settings_block.h"
+#include "profile/device_lists.h"
 #include "profile/mouse_profiledata.h"
 
 namespace corvane {
 
 inline constexpr size_t kMouseConfigReadSize = 71;
 inline constexpr uint32_t kMouseConfigStride = 128;
-inline constexpr size_t kPadSettingsBlockSize = 21;
+inline constexpr size_t kPadConfigReadSize = 49;
 inline constexpr uint32_t kPadConfigStride = 64;
+
+// What the mouse page shows beyond the whole-page refresh.
+class CTarnMouseDevice;
+class MouseView {
+ public:
+  virtual ~MouseView() = default;
+  // The DPI stages, report rate and pointer settings show the profile again.
+  virtual void refresh_mouse(CTarnMouseDevice& /*device*/) {}
+};
+
+// The pointer settings the page keeps in the profile only.
+struct MousePointerSettings {
+  int speed = 0;            // "MouseSpeed"
+  int wheel_lines = 0;      // "WheelScorlllinse"
+  bool scroll_page = false; // "ScorllPage"
+  int double_click = 0;     // "DoubleClickTime"
+  bool precision = false;   // "PointerPrecision"
+  bool operator==(const MousePointerSettings&) const = default;
+};
 
 class CTarnMouseDevice : public LitDevice {
  public:
@@ -20,20 +45,66 @@ class CTarnMouseDevice : public LitDevice {
   // Created by its own class name, it reports the base class name.
   const char* ClassName() const override { return "TarnUSBDevice"; }
   void ReadState() override;
+  // The mouse's current block: its lighting and active stage go into the
+  // profile, which is saved; a failed read changes nothing.
   void RereadConfig() override;
   void ReadPower() override;
   bool IsReachable() override;
+  void RefreshPage() override;
+  // Builds the settings block from the profile and writes it (on-board
+  // profile 0). Behind the receiver the mouse is asked before each command:
+  // 0 when it does not answer; a failing command's result otherwise; 1.
+  int WriteConfig() override;
+  void BuildDeviceLists() override;
 
   CMouseProfiledata& mouse_profile() { return static_cast<CMouseProfiledata&>(profile()); }
   const std::vector<DpiStageRecord>& dpi_stages() const { return dpi_stages_; }
+  int active_stage() const { return active_stage_; }
+  int report_rate() const { return system_stages_.report_rate(); }
   const MouseSystemStages& system_stages() const { return system_stages_; }
+  MousePointerSettings pointer_settings() const;
+  const DpiScale& dpi_scale() const { return scale_; }
+  const DeviceLists& lists() const { return lists_; }
+  // The settings block as the profile gives it now.
+  MouseSettings settings();
+
+  // The primary screen's size, taken once when the program starts; without
+  // it the size the mouse last reported is sent back.
+  void set_screen_size(uint16_t width, uint16_t height) { screen_ = {width, height}; }
+  void set_mouse_view(MouseView* view) { mouse_view_ = view; }
+
+  // --- Page actions: each stores the change in the profile, saves it and
+  // writes the block (the result of WriteConfig; -201 for a stage or an
+  // option that does not exist, nothing changed).
+  int SelectDpiStage(int stage);
+  // The active stage and the last enabled stage cannot be switched off.
+  int EnableDpiStage(int stage, bool on);
+  int SetDpiPosition(int stage, int position);
+  int SetDpiFigure(int stage, int figure);
+  int SetDpiColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
+  int SetReportRate(int option);
+  // Stored in the profile only: never written to the mouse.
+  void SetPointerSettings(const MousePointerSettings& pointer);
+  // Whether a stage's enable check can be used: not for the active stage, nor
+  // for the only enabled stage.
+  bool StageSwitchable(int stage) const;
 
  protected:
   void ReadProfileValues(bool reload) override;
+  void OnboardValueReported(int value) override;
 
  private:
+  int write_block(const MouseSettingsBlock& block);
+  int store_stages(std::vector<DpiStageRecord> stages);
+  bool stage_exists(int stage) const { return stage >= 0 && static_cast<size_t>(stage) < kMouseDpiStages; }
+
   std::vector<DpiStageRecord> dpi_stages_;
+  int active_stage_ = 0;
   MouseSystemStages system_stages_;
+  DpiScale scale_;
+  DeviceLists lists_;
+  std::optional<std::pair<uint16_t, uint16_t>> screen_;
+  MouseView* mouse_view_ = nullptr;
 };
 
 class CTarnMousePadDevice : public LitDevice {
@@ -43,8 +114,25 @@ class CTarnMousePadDevice : public LitDevice {
 
   const char* ClassName() const override { return "TarnMousePadDevice"; }
   void ReadState() override;
+  // The pad's current block: its first 21 bytes are kept, with mode and speed
+  // as list position and speed step.
   void RereadConfig() override;
   void ReadPower() override;
+  // 0x01, the kept block at on-board profile 0 with the mode's value and
+  // 5 − speed, 0x02. Nothing is sent without a pad: 0.
+  int WriteConfig() override;
+  void BuildDeviceLists() override;
+
+  const PadSettingsBlock& kept_block() const { return kept_; }
+  // The lighting changed: it goes into the kept block and the profile.
+  void SetLighting(const LightInfoRecord& light);
+
+ protected:
+  void ReadProfileValues(bool reload) override;
+
+ private:
+  PadSettingsBlock kept_{};
+  DeviceLists lists_;
 };
 
 }  // namespace corvane

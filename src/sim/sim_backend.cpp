@@ -400,6 +400,17 @@ void SimBackend::switch_onboard_profile(SimDeviceId device, uint8_t index) {
   state_->emit_sync(*d, static_cast<uint16_t>(sim_sync::profile | (index & 0x0F)));
 }
 
+void SimBackend::switch_dpi_stage(SimDeviceId device, uint8_t stage) {
+  std::lock_guard lock(state_->mutex);
+  Device* d = state_->device(device);
+  if (!d) return;
+  const uint8_t profile = d->firmware.current_profile();
+  const auto config = d->firmware.region(SimRegion::config);
+  const size_t at = static_cast<size_t>(profile) * d->firmware.spec().config_stride + 12;
+  if (at < config.size()) config[at] = stage;
+  state_->emit_sync(*d, static_cast<uint16_t>(sim_sync::profile_and_value | (stage & 0x0F) << 4 | (profile & 0x0F)));
+}
+
 void SimBackend::add_fault(std::string_view locator, const SimFault& fault) {
   std::lock_guard lock(state_->mutex);
   Connection* c = state_->find(locator);

@@ -100,6 +100,9 @@ class SimBackend final : public HidBackend {
   // The user switched the on-board profile on the device: configuration byte
   // 0 changes and the device reports code 0x1000 | index.
   void switch_onboard_profile(SimDeviceId device, uint8_t index);
+  // The user pressed a mouse's DPI button: byte 12 of the current on-board
+  // block becomes `stage` and the mouse reports 0x1100 | stage << 4 | profile.
+  void switch_dpi_stage(SimDeviceId device, uint8_t stage);
 
   void add_fault(std::string_view locator, const SimFault& fault);
   void clear_faults(std::string_view locator);

@@ -1,5 +1,7 @@
 #include "sim/sim_devices.h"
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -81,6 +83,29 @@ std::vector<uint8_t> factory_block(size_t size) {
   return block;
 }
 
+// The mouse's factory block: lighting, report rate option 3, stage 1
+// active, five stages of 400, 800, 1600, 3200 and 6400 DPI (positions of 50
+// DPI above 50) in red, green, blue, yellow and white, and the screen size
+// the mouse was calibrated on.
+std::vector<uint8_t> mouse_factory_block() {
+  std::vector<uint8_t> block = factory_block(71);
+  block[11] = 3;
+  block[12] = 1;
+  const uint16_t positions[5] = {7, 15, 31, 63, 127};
+  const uint8_t colours[5][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+  for (size_t s = 0; s < 5; ++s) {
+    uint8_t* stage = block.data() + 14 + 9 * s;
+    stage[0] = 1;
+    stage[2] = stage[4] = static_cast<uint8_t>(positions[s]);
+    stage[3] = stage[5] = static_cast<uint8_t>(positions[s] >> 8);
+    std::copy_n(colours[s], 3, stage + 6);
+  }
+  block[59] = 1;
+  block[60] = 0x80, block[61] = 0x07;  // 1920
+  block[62] = 0x38, block[63] = 0x04;  // 1080
+  return block;
+}
+
 }  // namespace
 
 SimDeviceSpec sim_keyboard_spec() {
@@ -130,7 +155,7 @@ SimDeviceSpec sim_mouse_spec() {
       .key_attributes = std::vector<uint8_t>(std::size(kMouseButtons), 0x01),
       .config_stride = 128,
       .config_profiles = 4,
-      .config_defaults = factory_block(71),
+      .config_defaults = mouse_factory_block(),
       .status = {70, 2, 0, 0, 70, 0},
       .recoil_memory_size = 4096,
   };

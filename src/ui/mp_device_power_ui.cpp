@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "ui/circle_progress_ui.h"
-#include "ui/power_status_view.h"
+#include "device/power_status.h"
 #include "ui/skin_paths.h"
 #include "ui/text_resource.h"
 

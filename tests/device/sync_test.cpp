@@ -70,9 +70,10 @@ TEST(SyncThreads, SettingsChangedReReadsAfterTheKindsDelay) {
     SimDeviceSpec spec;
     size_t kind;
     int delay_ms;
+    std::vector<uint8_t> reads;  // the profile index, then its 49-byte block
   };
-  for (const Case& c : {Case{"keyboard", sim_keyboard_spec(), kKeyboardKind, 50},
-                        Case{"mouse pad", sim_mouse_pad_spec(), kMousePadKind, 500}}) {
+  for (const Case& c : {Case{"keyboard", sim_keyboard_spec(), kKeyboardKind, 50, {0x05, 0x05}},
+                        Case{"mouse pad", sim_mouse_pad_spec(), kMousePadKind, 500, {0x05, 0x05, 0x05, 0x05}}}) {
     SCOPED_TRACE(c.name);
     SyncRig rig(c.spec, c.kind);
     rig.loop.stop_timers(rig.entry);  // quiet the lighting and power timers
@@ -82,7 +83,7 @@ TEST(SyncThreads, SettingsChangedReReadsAfterTheKindsDelay) {
     rig.advance(c.delay_ms - 1);
     EXPECT_TRUE(rig.commands(rig.locator).empty());
     rig.advance(1);
-    EXPECT_EQ(rig.commands(rig.locator), (std::vector<uint8_t>{0x05, 0x05})) << "profile index, then its block";
+    EXPECT_EQ(rig.commands(rig.locator), c.reads) << "profile index, then its block";
   }
 }
 

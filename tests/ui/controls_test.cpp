@@ -11,7 +11,7 @@
 #include "ui/font_table.h"
 #include "ui/function_tabs.h"
 #include "ui/mp_device_power_ui.h"
-#include "ui/power_status_view.h"
+#include "device/power_status.h"
 #include "ui/skin_loader.h"
 #include "ui/text_resource.h"
 #include "ui/update_info_list_item_ui.h"
@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         PowerCase{"unknown charging state keeps the picture", {10, 5, 0, 0, 0, 1}, 3, "10%", 90, std::nullopt,
                   std::nullopt, "Phone_type_iphone"},
         PowerCase{"mouse on its receiver", {100, 2, 0, 1, 0, 2}, 2, "100%", 0, true, "power/power.png", std::nullopt},
+        PowerCase{"a charge of 250 percent shows as full", {250, 1, 0, 0, 0, 0}, 3, "100%", 0, std::nullopt,
+                  "power/powering.png", "Phone_type_no_device"},
         PowerCase{"keyboard on its cable", {0, 0, 0, 0, 0, 3}, 1, "0%", 100, false, "power/powered.png", std::nullopt}),
     [](const auto& info) {
       std::string name = info.param.what;

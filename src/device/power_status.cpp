@@ -1,4 +1,6 @@
-#include "ui/power_status_view.h"
+#include "device/power_status.h"
+
+#include <algorithm>
 
 namespace corvane {
 namespace {
@@ -22,8 +24,11 @@ constexpr std::array<PhoneRow, 4> kPhones = {{
 
 PowerDisplay power_display(const std::array<uint8_t, 6>& status, int kind_code) {
   PowerDisplay out;
-  out.value_text = std::to_string(status[0]) + "%";
-  out.ring_value = 100 - status[0];
+  // A charge above 100 % is the device's fault; shown as full, the ring
+  // never sweeps backwards.
+  const int charge = std::min<int>(status[0], 100);
+  out.value_text = std::to_string(charge) + "%";
+  out.ring_value = 100 - charge;
   if (kind_code == 1 || kind_code == 2) out.wireless_logo = status[3] == 1;
   if (status[1] < kChargeImages.size()) out.status_image = kChargeImages[status[1]];
   if (kind_code == 3) {

@@ -1,0 +1,191 @@
+#include "cli/mouse_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "cli/devices_command.h"
+#include "device/power_status.h"
+#include "device/result_codes.h"
+#include "mouse/mouse_device.h"
+#include "platform/manual_loop.h"
+#include "profile/profile_kind.h"
+#include "profile/profile_list.h"
+
+namespace corvane::cli {
+namespace {
+
+constexpr int kUsage = 1;
+constexpr const char* kMouseAsleep = "the mouse does not answer: move it to wake it";
+
+void print_row(std::ostream& out, const char* name, const std::string& value) {
+  char line[128];
+  std::snprintf(line, sizeof line, "  %-16s %s\n", name, value.c_str());
+  out << line;
+}
+
+std::string hex_colour(const DpiStageRecord& s) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", s.red, s.green, s.blue);
+  return text;
+}
+
+void print_mouse(CTarnMouseDevice& m, bool attached, std::ostream& out) {
+  const DpiScale& scale = m.dpi_scale();
+  print_row(out, "mouse", !attached ? "not attached (profile only)"
+                          : m.command_link().on_receiver() ? "through the receiver" : "by cable");
+  if (scale.valid())
+    print_row(out, "DPI range", std::to_string(dpi_figure(scale, 0)) + " .. " +
+                                    std::to_string(dpi_figure(scale, scale.positions)));
+  const std::vector<DpiStageRecord>& stages = m.dpi_stages();
+  for (size_t i = 0; i < kMouseDpiStages; ++i) {
+    std::string row;
+    if (i < stages.size()) {
+      const DpiStageRecord& s = stages[i];
+      row = std::string(s.active ? "on " : "off") + "  " +
+            (scale.valid() ? std::to_string(dpi_figure(scale, s.dpi_x)) + " DPI" : "position " + std::to_string(s.dpi_x)) +
+            "  " + hex_colour(s);
+    } else {
+      row = "none";
+    }
+    if (static_cast<int>(i) == m.active_stage()) row += "  (active)";
+    print_row(out, ("stage " + std::to_string(i + 1)).c_str(), row);
+  }
+  const int rate = m.report_rate();
+  print_row(out, "report rate", rate < kMouseReportRates ? std::to_string(kMouseReportRateHz[static_cast<size_t>(rate)]) + " Hz"
+                                                         : "option " + std::to_string(rate) + " (shown as 125 Hz)");
+  const MousePointerSettings p = m.pointer_settings();
+  print_row(out, "pointer speed", std::to_string(p.speed));
+  print_row(out, "wheel", p.scroll_page ? "one page" : std::to_string(p.wheel_lines) + " lines");
+  print_row(out, "double click", std::to_string(p.double_click) + " ms");
+  print_row(out, "precision", p.precision ? "on" : "off");
+}
+
+int apply(CTarnMouseDevice& m, bool attached, const MouseCommands& c, const MouseCommandArgs& a, std::ostream& err) {
+  if (c.dpi->parsed()) {
+    if (!a.colour.empty()) {
+      const auto rgb = parse_colour(a.colour);
+      m.SetDpiColour(a.stage - 1, (*rgb)[0], (*rgb)[1], (*rgb)[2]);
+    }
+    return m.SetDpiFigure(a.stage - 1, a.value);
+  }
+  if (c.stage->parsed()) return m.SelectDpiStage(a.stage - 1);
+  if (c.rate->parsed()) {
+    const auto* it = std::find(kMouseReportRateHz.begin(), kMouseReportRateHz.end(), a.rate);
+    return m.SetReportRate(static_cast<int>(it - kMouseReportRateHz.begin()));
+  }
+  (void)attached;
+  (void)err;
+  return result::kSuccess;
+}
+
+struct StatusCapture : DeviceView {
+  void show_power_status(CTarnUSBDevice&, const std::array<uint8_t, 6>& s) override { status = s; }
+  std::optional<std::array<uint8_t, 6>> status;
+};
+
+int run_pad_status(Context& ctx) {
+  return with_attached_device(ctx, "pad", [&](CTarnUSBDevice* device) {
+    if (device == nullptr) {
+      ctx.err << "corvane-ctl: no mouse pad is attached\n";
+      return kExitNoDevice;
+    }
+    StatusCapture capture;
+    device->set_view(&capture);
+    device->ReadPower();
+    device->set_view(nullptr);
+    if (!capture.status) {
+      ctx.err << "corvane-ctl: the mouse pad did not answer its status read\n";
+      return kExitNoAnswer;
+    }
+    const PowerDisplay d = power_display(*capture.status, KindInfo(ProfileKind::mouse_pad).kind_code);
+    const auto& s = *capture.status;
+    static constexpr const char* kStates[] = {"charged", "charging", "not charging"};
+    print_row(ctx.out, "charge", d.value_text);
+    print_row(ctx.out, "ring", std::to_string(d.ring_value) + " of 100 missing");
+    print_row(ctx.out, "state", (s[1] < 3 ? std::string(kStates[s[1]]) : "unknown (" + std::to_string(s[1]) + ")") +
+                                    (d.status_image ? "  " + *d.status_image : ""));
+    print_row(ctx.out, "phone", d.phone_text_key.value_or("") + "  " + d.phone_image.value_or(""));
+    return kExitOk;
+  });
+}
+
+}  // namespace
+
+bool MouseCommands::mouse_parsed() const {
+  return (show && show->parsed()) || (dpi && dpi->parsed()) || (stage && stage->parsed()) || (rate && rate->parsed());
+}
+
+bool MouseCommands::parsed() const { return mouse_parsed() || (pad_status && pad_status->parsed()); }
+
+std::optional<std::array<uint8_t, 3>> parse_colour(const std::string& text) {
+  std::string_view t = text;
+  if (!t.empty() && t.front() == '#') t.remove_prefix(1);
+  if (t.size() != 6 || !std::all_of(t.begin(), t.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
+    return std::nullopt;
+  const unsigned long v = std::stoul(std::string(t), nullptr, 16);
+  return std::array<uint8_t, 3>{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+MouseCommands add_mouse_commands(CLI::App& app, MouseCommandArgs& args) {
+  MouseCommands c;
+  CLI::App* mouse = app.add_subcommand("mouse", "the mouse's DPI stages and report rate");
+  mouse->require_subcommand(1);
+  c.show = mouse->add_subcommand("show", "the DPI stages, the active stage, the report rate and the pointer settings");
+  c.dpi = mouse->add_subcommand("dpi", "set a stage's DPI (and colour)");
+  c.dpi->add_option("stage", args.stage, "stage 1..5")->required()->check(CLI::Range(1, 5));
+  c.dpi->add_option("value", args.value, "DPI")->required()->check(CLI::Range(0, 1000000));
+  c.dpi->add_option("--colour", args.colour, "the stage's colour RRGGBB")->check([](const std::string& s) {
+    return parse_colour(s) ? std::string() : std::string("a colour is six hex digits, RRGGBB");
+  });
+  c.stage = mouse->add_subcommand("stage", "make a stage the active one");
+  c.stage->add_option("n", args.stage, "stage 1..5")->required()->check(CLI::Range(1, 5));
+  c.rate = mouse->add_subcommand("rate", "set the report rate");
+  c.rate->add_option("hz", args.rate, "125, 250, 500, 1000 or 2000")
+      ->required()
+      ->check(CLI::IsMember(std::vector<int>(kMouseReportRateHz.begin(), kMouseReportRateHz.end())));
+  CLI::App* pad = app.add_subcommand("pad", "the mouse pad");
+  pad->require_subcommand(1);
+  c.pad_status = pad->add_subcommand("status", "the charge, the charging state and the phone lying on the pad");
+  return c;
+}
+
+int run_mouse_command_on(CTarnMouseDevice& m, bool attached, const MouseCommands& c, const MouseCommandArgs& a,
+                         std::ostream& out, std::ostream& err) {
+  const int r = apply(m, attached, c, a, err);
+  int code = kExitOk;
+  if (attached && r == result::kNoReply && m.command_link().on_receiver()) {
+    err << "corvane-ctl: " << kMouseAsleep << "; the profile keeps the change\n";
+    code = kExitNoAnswer;
+  } else if (attached && r != result::kSuccess) {
+    err << "corvane-ctl: the mouse did not take the settings (result " << r << "); the profile keeps the change\n";
+    code = kExitFailed;
+  }
+  print_mouse(m, attached, out);
+  return code;
+}
+
+int run_mouse_command(Context& ctx, const MouseCommands& commands, const MouseCommandArgs& args) {
+  if (commands.pad_status && commands.pad_status->parsed()) return run_pad_status(ctx);
+  return with_attached_device(ctx, "mouse", [&](CTarnUSBDevice* device) {
+    if (auto* m = dynamic_cast<CTarnMouseDevice*>(device)) return run_mouse_command_on(*m, true, commands, args, ctx.out, ctx.err);
+    // No mouse reached: the profile alone. A mouse whose receiver is there
+    // but which does not answer is said so.
+    const bool asleep = find_command_interface(*ctx.backend, DeviceKindArg::mouse).has_value();
+    ctx.err << "corvane-ctl: " << (asleep ? kMouseAsleep : "no mouse is attached") << "; only the profile changes\n";
+    ManualLoop loop;
+    DeviceEvents quiet;
+    CTarnMouseDevice offline(ctx.backend.get(), loop, quiet);
+    ProfileList list(ProfileKind::mouse, DeviceFolderOf(ProfileKind::mouse), DefaultProfilePathOf(ProfileKind::mouse));
+    list.Load();
+    offline.set_profile_list(&list);
+    offline.SetProfileName(list.SelectedIdentifier());
+    offline.LoadProfile();
+    const int code = run_mouse_command_on(offline, false, commands, args, ctx.out, ctx.err);
+    return asleep ? kExitNoAnswer : code;
+  });
+}
+
+}  // namespace corvane::cli
