@@ -1,19 +1,59 @@
-// The headset's device object. Discovery never attaches a headset (its row
-// has no USB identity); the headset's own operations come with its library.
+// The headset's device object: its sound settings through the chip's
+// configuration layer, and its lights through HID output reports.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "device/usb_device.h"
 #include "lighting/lit_device.h"
+#include "headset/headset_config_library.h"
+#include "headset/headset_led_reports.h"
+#include "headset/headset_sound.h"
 #include "profile/hs6533_profiledata.h"
 
 namespace corvane {
 
+// Makes the configuration layer for a headset of this USB identity; set once
+// at start (the desktop program and corvane-ctl: the Linux layer, or the
+// simulated chip in the demo). Without one a headset has no sound layer.
+using HeadsetLibraryFactory = std::function<std::unique_ptr<HeadsetConfigLibrary>(const SupportedInterface&)>;
+void set_headset_library_factory(HeadsetLibraryFactory factory);
+
+// What the headset page is told beyond the whole-page refresh.
+class HeadsetView {
+ public:
+  virtual ~HeadsetView() = default;
+  // A plain message box ("ConfLibInit called failed!", ...).
+  virtual void show_message(const std::string& /*text*/) {}
+};
+
 class CTarnHS6533Device : public LitDevice {
  public:
-  CTarnHS6533Device(HidBackend* backend, MainLoop& loop, DeviceEvents& events)
-      : LitDevice(kHeadsetKind, backend, loop, events, std::make_unique<CHs6533Profiledata>()) {}
+  CTarnHS6533Device(HidBackend* backend, MainLoop& loop, DeviceEvents& events);
 
   const char* ClassName() const override { return "TarnHS6533Device"; }
+  // The sound layer starts once; the profile is loaded and the page refreshed.
+  void ReadState() override;
+  void SendLightFrame() override;
+  bool LightingTickWanted() const override { return LitDevice::LightingTickWanted() || leds_pending_; }
+  void SetLedColour(size_t index, LedColour colour) override;
+
+  // Starts the sound layer with this library (tests; ReadState asks the factory).
+  void StartSound(std::unique_ptr<HeadsetConfigLibrary> library);
+  HeadsetSound& sound() { return sound_; }
+  CHs6533Profiledata& headset_profile() { return static_cast<CHs6533Profiledata&>(profile()); }
+  void set_headset_view(HeadsetView* view) { headset_view_ = view; }
+
+ protected:
+  void ReadProfileValues(bool reload) override;
+
+ private:
+  HeadsetSound sound_;
+  HeadsetView* headset_view_ = nullptr;
+  HeadsetLedSender led_sender_;
+  bool leds_pending_ = true;
 };
 
 }  // namespace corvane

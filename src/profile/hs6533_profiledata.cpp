@@ -92,6 +92,14 @@ void CHs6533Profiledata::WriteCustomEqBands(int index, const std::vector<int>& v
   WriteBands(json::array_member(MutableBlock(), "CustomEQHzValueInfo"), index, values);
 }
 
+void CHs6533Profiledata::TruncateCustomEqBands(int count) {
+  Json::Value& slots = json::array_member(MutableBlock(), "CustomEQHzValueInfo");
+  if (count < 0 || slots.size() <= static_cast<Json::ArrayIndex>(count)) return;
+  Json::Value kept(Json::arrayValue);
+  for (Json::ArrayIndex i = 0; i < static_cast<Json::ArrayIndex>(count); ++i) kept.append(slots[i]);
+  slots = kept;
+}
+
 std::vector<std::string> CHs6533Profiledata::ReadCustomEqNames() {
   std::vector<std::string> names;
   if (const Json::Value* list = json::find_array(Block(), "CustomEQNameInfo")) {

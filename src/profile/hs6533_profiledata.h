@@ -27,6 +27,8 @@ class CHs6533Profiledata : public CBasicProfiledata {
   // index outside 0..kMaxCustomEqualisers-1 reads as an empty list.
   std::vector<int> ReadCustomEqBands(int index);
   void WriteCustomEqBands(int index, const std::vector<int>& values);
+  // Keeps only the first `count` custom equalisers' band values.
+  void TruncateCustomEqBands(int count);
 
   // "CustomEQNameInfo": writing replaces the whole list.
   std::vector<std::string> ReadCustomEqNames();
