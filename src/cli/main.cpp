@@ -8,6 +8,7 @@
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
 #include "cli/keyboard_command.h"
+#include "cli/lighting_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -36,10 +37,14 @@ int main(int argc, char** argv) {
   cli::KeyboardCommandArgs keyboard_args;
   const cli::KeyboardCommands keyboard = cli::add_keyboard_commands(app, keyboard_args);
 
+  cli::LightingRenderArgs lighting_args;
+  auto* lighting_render = cli::add_lighting_command(app, lighting_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
   cli::Context ctx = cli::make_context(demo, std::cout, std::cerr);
+  if (lighting_render->parsed()) return cli::run_lighting_render(lighting_args, std::cout, std::cerr);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);
