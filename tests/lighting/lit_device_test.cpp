@@ -10,6 +10,7 @@
 #include "device/discovery_rig.h"
 #include "keyboard/keyboard_device.h"
 #include "lighting/frame_output.h"
+#include "lighting/same_mode_lighting.h"
 #include "sim/sim_devices.h"
 
 namespace corvane {
@@ -229,6 +230,29 @@ TEST(CustomGroups, EveryFrameFaultIsReportedAndPauses) {
       break;  // a reply for another command is read past at any frame
     }
   }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(SameMode, TheSameModeColourReachesEveryKeyOfFollowingDevices) {
+  LitKeyboard rig;
+  lighting::SameModeLighting same;
+  same.set_devices({rig.kb});
+  same.set_setting({.type = lighting::SameModeType::blink, .brightness = 5, .speed = 4, .red = 1, .green = 2,
+                    .blue = 3});
+  EXPECT_FALSE(same.pass(0)) << "nobody follows";
+  rig.kb->command_link().set_same_mode(1);
+  EXPECT_TRUE(same.pass(1399));
+  EXPECT_EQ(rig.kb->GetLedColour(169), LedColour{}) << "blink starts off";
+  for (int i = 0; i < 7; ++i) same.pass(1400);  // speed 4: a step every 7 passes
+  for (size_t k : {size_t{0}, size_t{12}, size_t{169}}) EXPECT_EQ(rig.kb->GetLedColour(k), (LedColour{1, 2, 3, 255}));
+  same.start();
+  EXPECT_TRUE(same.running());
+  EXPECT_EQ(same.stop(), StopOutcome::ended);
 }
 
 }  // namespace
