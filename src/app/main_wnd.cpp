@@ -118,6 +118,8 @@ bool CMainWnd::init(bool run_grab_thread) {
   }
 
   devices_->start(run_grab_thread);
+  same_mode_.set_devices(device_objects());
+  same_mode_.start();
   check_device_access();
   return true;
 }
@@ -127,7 +129,8 @@ bool CMainWnd::shutdown() {
   shut_down_ = true;
   log::debug("退出测试");
   loop_.stop_timers(this);
-  const bool in_time = devices_->shutdown();
+  bool in_time = same_mode_.stop() == StopOutcome::ended;
+  in_time &= devices_->shutdown();
   if (!in_time) log::warning(log::Fault::program, "a device thread did not end within its limit");
   return in_time;
 }
@@ -262,7 +265,16 @@ void CMainWnd::show_entries() {
 
 // --- Device messages --------------------------------------------------------
 
-void CMainWnd::on_entries_changed() { show_entries(); }
+void CMainWnd::on_entries_changed() {
+  same_mode_.set_devices(device_objects());
+  show_entries();
+}
+
+std::vector<CTarnUSBDevice*> CMainWnd::device_objects() const {
+  std::vector<CTarnUSBDevice*> out;
+  for (const auto& e : devices_->entries()) out.push_back(e->device.get());
+  return out;
+}
 
 void CMainWnd::on_reachable(size_t kind_row, bool reachable) {
   if (log::debug_enabled())

@@ -20,6 +20,7 @@
 #include "app/set_wnd.h"
 #include "device/device_manager.h"
 #include "device/device_view.h"
+#include "lighting/same_mode_lighting.h"
 
 class QAbstractButton;
 class QLabel;
@@ -159,6 +160,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void build_routes();
   std::unique_ptr<CTarnUSBDevice> create_device(size_t kind_row);
   void show_entries();
+  std::vector<CTarnUSBDevice*> device_objects() const;
   DeviceUi* ui_of(const DeviceEntry* entry) const;
   DeviceUi* ui_of_control(QObject* control) const;
   DeviceEntry* selected_entry() const;
@@ -185,6 +187,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   MainLoop& loop_;
   std::unique_ptr<SkinLoader> loader_;
   std::unique_ptr<DeviceManager> devices_;
+  // Drives the devices that follow same-mode lighting.
+  lighting::SameModeLighting same_mode_;
   std::map<const CTarnUSBDevice*, std::unique_ptr<DeviceUi>> uis_;
   EventDispatch dispatch_;
   QWidget* root_ = nullptr;

@@ -11,6 +11,7 @@
 #include "cli/macro_command.h"
 #include "cli/screen_command.h"
 #include "cli/mouse_command.h"
+#include "cli/lighting_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -47,10 +48,14 @@ int main(int argc, char** argv) {
   cli::MouseCommandArgs mouse_args;
   const cli::MouseCommands mouse = cli::add_mouse_commands(app, mouse_args);
 
+  cli::LightingRenderArgs lighting_args;
+  auto* lighting_render = cli::add_lighting_command(app, lighting_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
   cli::Context ctx = cli::make_context(demo, std::cout, std::cerr);
+  if (lighting_render->parsed()) return cli::run_lighting_render(lighting_args, std::cout, std::cerr);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);

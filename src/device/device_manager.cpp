@@ -95,6 +95,9 @@ DeviceEntry* DeviceManager::create_entry(size_t kind_row) {
   device->set_profile_list(entry->profiles.get());
   device->SetProfileName(entry->profiles->SelectedIdentifier());
   device->set_entry_owner(entry.get());
+  device->set_lighting_tick_request([this, e = entry.get()] {
+    if (e->device->command_link().connected()) start_lighting_tick(e);
+  });
   entry->device = std::move(device);
   entries_.push_back(std::move(entry));
   events_.on_entries_changed();
@@ -430,7 +433,7 @@ void DeviceManager::on_first_read(DeviceEntry* entry) {
 }
 
 void DeviceManager::start_lighting_tick(DeviceEntry* entry) {
-  if (!entry->device->LightingTickWanted()) return;
+  if (!entry->device->LightingTickWanted() || loop_.timer_active(entry, entry_timer::kLightingTick)) return;
   loop_.start_timer(entry, entry_timer::kLightingTick, milliseconds(5), [this, entry] { on_lighting_tick(entry); });
 }
 

@@ -142,6 +142,12 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   void set_host_lighting_control(bool on) { host_lighting_control_ = on; }
 
   void set_view(DeviceView* view) { view_ = view; }
+  // The entry's lighting tick (timer 1000) is asked to run again when the
+  // device has frames to send (a mode that streams, a page that is shown).
+  void set_lighting_tick_request(std::function<void()> request) { tick_request_ = std::move(request); }
+  void request_lighting_tick() {
+    if (tick_request_) tick_request_();
+  }
   void set_key_reaction_sink(KeyReactionSink sink);
   // The entry's timers (1002 re-read) are keyed by this owner.
   void set_entry_owner(MainLoop::Owner owner) { entry_owner_ = owner; }
@@ -208,6 +214,7 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   MainLoop::Owner entry_owner_ = nullptr;
   std::mutex reaction_mutex_;
   KeyReactionSink reaction_sink_;
+  std::function<void()> tick_request_;
   std::unique_ptr<SyncThread> sync_threads_[2];  // wired, receiver
   // Work posted to the main loop checks this first: the object may be gone by
   // the time the loop runs it.

@@ -103,11 +103,16 @@ uint8_t decay(uint8_t v, int profile) {
   return apply(kProfileOther);
 }
 
-uint8_t IsKeyInKeyOrder(uint8_t key) {
-  for (size_t i = 0; i < kKeyOrderCount; ++i)
-    if (kKeyOrder[i] == key) return key;
-  return kNoKey;
+namespace {
+constexpr std::array<bool, 256> make_key_order_set() {
+  std::array<bool, 256> set{};
+  for (size_t i = 0; i < kKeyOrderCount; ++i) set[kKeyOrder[i]] = true;
+  return set;
 }
+constexpr std::array<bool, 256> kInKeyOrder = make_key_order_set();
+}  // namespace
+
+uint8_t IsKeyInKeyOrder(uint8_t key) { return kInKeyOrder[key] ? key : kNoKey; }
 
 void ResetEngine(EffectEngine& e) { e.reset(); }
 

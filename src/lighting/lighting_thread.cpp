@@ -9,16 +9,16 @@ int64_t steady_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void LightingThread::start(Pass pass, const char* exit_text) {
+void LightingThread::start(Pass pass, const char* exit_text, std::chrono::milliseconds idle_wait) {
   stop();
-  thread_.start([this, pass = std::move(pass), exit_text] {
+  thread_.start([this, pass = std::move(pass), exit_text, idle_wait] {
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now();
     for (;;) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
       if (thread_.wait_stop(std::max(wait, std::chrono::milliseconds(0)))) break;
       if (!pass(steady_ms())) {
-        if (thread_.wait_stop(kLinkClosedWait)) break;
+        if (thread_.wait_stop(idle_wait)) break;
         next = Clock::now();
         continue;
       }

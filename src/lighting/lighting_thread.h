@@ -21,13 +21,14 @@ int64_t steady_ms();
 
 class LightingThread {
  public:
-  // What one tick does: false when the link is not open (the thread then
-  // waits kLinkClosedWait before it tries again).
+  // What one tick does: false when it had nothing to do (a device whose link
+  // is not open): the thread then waits before it tries again.
   using Pass = std::function<bool(int64_t now_ms)>;
 
   ~LightingThread() { stop(); }
-  // Starts the thread, stopping a running one first.
-  void start(Pass pass, const char* exit_text);
+  // Starts the thread, stopping a running one first. `idle_wait` is how
+  // long it waits after a pass that had nothing to do.
+  void start(Pass pass, const char* exit_text, std::chrono::milliseconds idle_wait = kLinkClosedWait);
   StopOutcome stop();
   bool running() const { return thread_.running(); }
 

@@ -59,6 +59,7 @@ int LitDevice::ApplyProfile() {
   const std::vector<LightListEntry>& overrides = p.ReadLightList();
   std::vector<LedEffectStep> steps = p.ReadLightEffectSteps();
   if (runtime_.apply(record, overrides, std::move(steps), clock_())) OnLightingRestarted();
+  request_lighting_tick();
   return 1;
 }
 

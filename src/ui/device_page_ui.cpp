@@ -1,12 +1,15 @@
 #include "ui/device_page_ui.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QStackedWidget>
 #include <QThread>
 
 #include "device/usb_device.h"
 #include "ui/device_profile_ui.h"
 #include "ui/function_tabs.h"
+#include "ui/key_lights_ui.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/text_resource.h"
 
@@ -27,7 +30,38 @@ void CDevicePageUI::attach(CTarnUSBDevice* device, CMpDevicePowerUI* power) {
   device_ = device;
   power_ = power;
   if (device_ != nullptr) device_->set_view(this);
+  add_key_lights();
   show_summary();
+}
+
+void CDevicePageUI::add_key_lights() {
+  auto* panel = findChild<QWidget*>(QStringLiteral("lighting_panel"));
+  if (device_ == nullptr || panel == nullptr || lights_ != nullptr || panel->layout() == nullptr) return;
+  lighting::LightKind kind = lighting::LightKind::headset;
+  if (device_->kind_row() == kKeyboardKind) kind = lighting::LightKind::keyboard;
+  if (device_->kind_row() == kMouseKind) kind = lighting::LightKind::mouse;
+  if (device_->kind_row() == kMousePadKind) kind = lighting::LightKind::pad;
+  lights_ = new CKeyLightsUI(kind, panel);
+  panel->layout()->addWidget(lights_);
+}
+
+bool CDevicePageUI::key_colours_visible(const CTarnUSBDevice&) const {
+  return lights_ != nullptr && lights_->isVisible() && window()->isActiveWindow();
+}
+
+void CDevicePageUI::show_key_colours(CTarnUSBDevice&, std::span<const LedColour> colours) {
+  if (lights_ != nullptr) lights_->set_colours(colours);
+}
+
+void CDevicePageUI::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (device_ != nullptr) device_->request_lighting_tick();
+}
+
+void CDevicePageUI::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && device_ != nullptr && isActiveWindow())
+    device_->request_lighting_tick();
 }
 
 void CDevicePageUI::show_function(int type) {
@@ -40,6 +74,7 @@ void CDevicePageUI::show_function(int type) {
   const FunctionPages pages = function_pages(type, keyboard_or_mouse);
   function_switch_->setCurrentIndex(pages.function_page);
   if (pages.key_function_page) key_function_switch_->setCurrentIndex(*pages.key_function_page);
+  if (device_ != nullptr) device_->request_lighting_tick();
   if (device_ != nullptr && device_->kind_row() == kMouseKind) {
     if (auto* tip = findChild<QWidget*>(QStringLiteral("device_tishi_info"))) tip->setVisible(false);
   }

@@ -15,6 +15,7 @@ class QStackedWidget;
 namespace corvane {
 
 class CDeviceProfileUI;
+class CKeyLightsUI;
 class CMpDevicePowerUI;
 class CTarnUSBDevice;
 
@@ -41,11 +42,20 @@ class CDevicePageUI : public QWidget, public DeviceView {
   // DeviceView: main thread only; calls from another thread are queued.
   void refresh_page(CTarnUSBDevice& device) override;
   void show_power_status(CTarnUSBDevice& device, const std::array<uint8_t, 6>& status) override;
+  bool key_colours_visible(const CTarnUSBDevice& device) const override;
+  void show_key_colours(CTarnUSBDevice& device, std::span<const LedColour> colours) override;
+  CKeyLightsUI* key_lights() const { return lights_; }
 
   void retranslate();
 
+ protected:
+  // Shown, or the window became active: the lighting tick may have keys to paint again.
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
   void show_summary();
+  void add_key_lights();
 
   QString device_class_;
   CTarnUSBDevice* device_ = nullptr;
@@ -55,6 +65,7 @@ class CDevicePageUI : public QWidget, public DeviceView {
   QStackedWidget* key_function_switch_ = nullptr;
   QLabel* info_link_ = nullptr;
   QLabel* info_version_ = nullptr;
+  CKeyLightsUI* lights_ = nullptr;
 };
 
 }  // namespace corvane
