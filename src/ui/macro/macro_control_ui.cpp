@@ -124,6 +124,13 @@ CMacroControlUI::CMacroControlUI(CTarnUSBDevice& device, MessageSink show_messag
   LoadList();
 }
 
+CMacroControlUI::~CMacroControlUI() {
+  // A page closed in the middle of a recording gives the keyboard back.
+  if (!recording()) return;
+  qApp->removeEventFilter(this);
+  if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
+}
+
 void CMacroControlUI::build() {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -30,6 +30,7 @@ class CMacroControlUI : public QWidget {
   using AskSink = std::function<bool(const QString& key)>;
 
   CMacroControlUI(CTarnUSBDevice& device, MessageSink show_message, AskSink ask, QWidget* parent = nullptr);
+  ~CMacroControlUI() override;
 
   // Called after a macro was added, renamed, imported or deleted: the key
   // assignment's macro choice follows.
