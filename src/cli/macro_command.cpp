@@ -114,13 +114,13 @@ int run_show(const MacroStore& store, size_t index, std::ostream& out) {
   return kExitOk;
 }
 
-// The keyboard's macro memory as the next upload would fill it.
+// The keyboard's macro memory as the next upload would fill it; when the
+// macros do not fit, which ones take the room.
 void print_capacity(CTarnKeyboardDevice& kb, const MacroStore& store, std::ostream& out) {
-  MacroBlocks blocks;
-  for (const int n : kb.CollectMacros()) blocks.push_back(store.ReadEvents(static_cast<size_t>(n)));
-  const size_t used = blocks.empty() ? 0 : macro_image_length(blocks);
-  const size_t total = macro_capacity(kb.device_info());
-  out << "macro memory: " << used << " / " << total << " bytes" << (used > total ? " (does not fit)" : "") << '\n';
+  const MacroMemoryUse use = MacroMemoryUseOf(kb, store);
+  out << "macro memory: " << use.used << " / " << use.total << " bytes" << (use.fits() ? "" : " (does not fit)") << '\n';
+  if (use.fits()) return;
+  for (const MacroSize& m : use.macros) out << "  " << m.name << ": " << m.bytes << " bytes\n";
 }
 
 // Runs `fn` on the attached keyboard, or on the selected profile when none is.
@@ -277,7 +277,7 @@ int run_macro_command(Context& ctx, const MacroCommandArgs& a) {
       return kExitNoDevice;
     }
     const int code = report(ApplyMacroKeys(kb), err);
-    print_capacity(kb, store, out);
+    print_capacity(kb, store, code == kExitOk ? out : err);
     return code;
   });
 }

@@ -20,7 +20,6 @@
 #include "keyboard/macro_keys.h"
 #include "keyboard/scan_codes.h"
 #include "macro/macro_apply.h"
-#include "macro/macro_image.h"
 #include "macro/macro_mouse_table.h"
 #include "macro/macro_names.h"
 #include "profile/profile_kind.h"
@@ -333,11 +332,38 @@ void CMacroControlUI::show_events() {
 }
 
 void CMacroControlUI::show_capacity() {
-  MacroBlocks blocks;
-  for (const int n : device_.CollectMacros()) blocks.push_back(store_.ReadEvents(static_cast<size_t>(n)));
-  const size_t used = blocks.empty() ? 0 : macro_image_length(blocks);
-  const size_t total = macro_capacity(device_.device_info());
-  capacity_->setText(tr_key(QStringLiteral("macro_memory_text")) + QStringLiteral(" %1 / %2").arg(used).arg(total));
+  const MacroMemoryUse use = MacroMemoryUseOf(device_, store_);
+  QString text = tr_key(QStringLiteral("macro_memory_text")) + QStringLiteral(" %1 / %2").arg(use.used).arg(use.total);
+  if (!use.fits()) {
+    // What takes the room, largest first: what to shorten.
+    QStringList largest;
+    for (const MacroSize& m : use.macros)
+      largest << QStringLiteral("%1 (%2)").arg(QString::fromStdString(m.name)).arg(m.bytes);
+    text += QLatin1Char('\n') + tr_key(QStringLiteral("macro_memory_full_text")) + QLatin1Char(' ') +
+            largest.join(QStringLiteral(", "));
+  }
+  capacity_->setText(text);
+  capacity_->setProperty("full", !use.fits());
+}
+
+void CMacroControlUI::showEvent(QShowEvent* event) {
+  show_capacity();
+  QWidget::showEvent(event);
+}
+
+void CMacroControlUI::lock_outside(bool locked) {
+  if (!locked) {
+    for (const auto& [widget, enabled] : locked_)
+      if (widget) widget->setEnabled(enabled);
+    locked_.clear();
+    return;
+  }
+  for (const char* name : {"device_select_layout", "keys_panel", "key_Op_tab", "system_Op_tab"}) {
+    for (QWidget* w : window()->findChildren<QWidget*>(QString::fromLatin1(name))) {
+      locked_.emplace_back(w, w->isEnabled());
+      w->setEnabled(false);
+    }
+  }
 }
 
 void CMacroControlUI::remember() {
@@ -499,6 +525,7 @@ void CMacroControlUI::BeginRecording(RecordMode mode, InsertPosition position) {
   actions_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
   start_->setVisible(false);
   stop_->setVisible(true);
+  lock_outside(true);
   // Every key and button now comes to the main window and to no other
   // program; the lock keys still toggle (the server keeps their state).
   window()->grabKeyboard();
@@ -514,6 +541,7 @@ void CMacroControlUI::EndRecording() {
   actions_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   stop_->setVisible(false);
   start_->setVisible(true);
+  lock_outside(false);
   SaveMacro();
 }
 

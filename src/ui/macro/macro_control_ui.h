@@ -3,6 +3,7 @@
 // window's keyboard and mouse grab, the device's macro memory in use.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -65,6 +66,8 @@ class CMacroControlUI : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The memory in use may have changed on the key tab meanwhile.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void build();
@@ -72,6 +75,8 @@ class CMacroControlUI : public QWidget {
   void show_capacity();
   void remember();  // an undo step before an edit
   void edited();    // the event list changed: show it and save
+  // Recording locks the device choice and the key tab as well as the list.
+  void lock_outside(bool locked);
   bool full() const { return list_.events.size() >= kMaxMacroEvents; }
 
   CTarnUSBDevice& device_;
@@ -91,6 +96,7 @@ class CMacroControlUI : public QWidget {
   QPushButton* start_ = nullptr;
   QPushButton* stop_ = nullptr;
   std::vector<QLineEdit*> move_edits_;
+  std::vector<std::pair<QPointer<QWidget>, bool>> locked_;  // with their state before the recording
 };
 
 }  // namespace corvane

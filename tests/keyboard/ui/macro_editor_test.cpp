@@ -82,6 +82,7 @@ TEST_F(MacroEditorTest, RecordTwoKeysAssignTheMacroAndSave) {
   find<QLineEdit>(QStringLiteral("macro_fixed_time_edit"))->setText(QStringLiteral("40"));
   click(QStringLiteral("macro_btn_starredio"));
   ASSERT_TRUE(editor->recording());
+  EXPECT_FALSE(find(QStringLiteral("keys_panel"))->isEnabled()) << "the key tab waits for the recording";
   key(kEvdevA, true);
   key(kEvdevA, true, /*repeat=*/true);  // held: the keyboard repeats it
   key(kEvdevA, false);
@@ -90,6 +91,7 @@ TEST_F(MacroEditorTest, RecordTwoKeysAssignTheMacroAndSave) {
   EXPECT_EQ(find<QListWidget>(QStringLiteral("macro_action_list"))->count(), 4) << "events show as they arrive";
   click(QStringLiteral("macro_btn_stopredio"));
   EXPECT_FALSE(editor->recording());
+  EXPECT_TRUE(find(QStringLiteral("keys_panel"))->isEnabled());
 
   const std::vector<MacroEvent> recorded{{true, 0x04, macro_type::key, 40},
                                          {false, 0x04, macro_type::key, 40},
