@@ -445,7 +445,7 @@ void CMacroControlUI::ExportMacro(const QString& path) {
 void CMacroControlUI::SaveMacro(bool reordering) {
   const int row = selected_macro();
   if (row < 0) return;
-  store_.WriteEvents(static_cast<size_t>(row), list_.events, list_.first_delay_numeric);
+  store_.WriteEvents(static_cast<size_t>(row), list_.events);
   if (list_.events.size() >= kMaxMacroEvents && !reordering)
     show_message_(qs(macro_text::too_many_events), std::nullopt);
   show_capacity();
