@@ -10,7 +10,6 @@
 #include "keyboard/keyboard_device.h"
 #include "keyboard/macro_keys.h"
 #include "macro/macro_apply.h"
-#include "macro/macro_image.h"
 #include "macro/macro_mouse_table.h"
 #include "macro/macro_names.h"
 #include "macro/macro_store.h"
