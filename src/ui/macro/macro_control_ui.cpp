@@ -14,12 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <climits>
-
 #include "device/usb_device.h"
 #include "keyboard/macro_keys.h"
 #include "keyboard/scan_codes.h"
 #include "macro/macro_apply.h"
+#include "macro/macro_edit.h"
 #include "macro/macro_mouse_table.h"
 #include "macro/macro_names.h"
 #include "profile/profile_kind.h"
@@ -86,13 +85,14 @@ constexpr RecordItem kRecordItems[] = {
 struct MouseItem {
   const char* name;
   uint8_t button;
-  int action;  // 0 down, 1 up, 2 click
+  ButtonInsert what;
 };
+constexpr ButtonInsert D = ButtonInsert::down, U = ButtonInsert::up, C = ButtonInsert::click;
 constexpr MouseItem kMouseItems[] = {
-    {"left_down", 1, 0},    {"left_up", 1, 1},    {"left_click", 1, 2},       {"middle_down", 4, 0},
-    {"middle_up", 4, 1},    {"middle_click", 4, 2}, {"right_down", 2, 0},     {"right_up", 2, 1},
-    {"right_click", 2, 2},  {"forward_down", 16, 0}, {"forward_up", 16, 1},   {"forward_click", 16, 2},
-    {"back_down", 8, 0},    {"back_up", 8, 1},    {"back_click", 8, 2},
+    {"left_down", 1, D},   {"left_up", 1, U},     {"left_click", 1, C},    {"middle_down", 4, D},
+    {"middle_up", 4, U},   {"middle_click", 4, C}, {"right_down", 2, D},   {"right_up", 2, U},
+    {"right_click", 2, C}, {"forward_down", 16, D}, {"forward_up", 16, U}, {"forward_click", 16, C},
+    {"back_down", 8, D},   {"back_up", 8, U},     {"back_click", 8, C},
 };
 
 uint8_t macro_button_of(Qt::MouseButton b) {
@@ -216,10 +216,10 @@ void CMacroControlUI::build() {
   });
   on("macro_btn_save", [this] { SaveMacro(); });
   on("macro_btn_cancel", [this] { CancelEdit(); });
-  on("macro_btn_uptop", [this] { MoveEvent(INT_MIN); });
-  on("macro_btn_up", [this] { MoveEvent(-1); });
-  on("macro_btn_down", [this] { MoveEvent(1); });
-  on("macro_btn_downbottom", [this] { MoveEvent(INT_MAX); });
+  on("macro_btn_uptop", [this] { MoveEvent(EventMove::top); });
+  on("macro_btn_up", [this] { MoveEvent(EventMove::up); });
+  on("macro_btn_down", [this] { MoveEvent(EventMove::down); });
+  on("macro_btn_downbottom", [this] { MoveEvent(EventMove::bottom); });
   on("macro_btn_delete", [this] { DeleteEvent(); });
   on("macro_btn_deleteall", [this] { DeleteAllEvents(); });
   on("macro_btn_undo", [this] { Undo(); });
@@ -238,7 +238,7 @@ void CMacroControlUI::build() {
     for (const MouseItem& m : kMouseItems) {
       QAction* a = menu.addAction(tr_key(QString::fromLatin1(m.name)));
       a->setObjectName(QString::fromLatin1(m.name));
-      connect(a, &QAction::triggered, this, [this, m] { InsertMouseButton(m.button, m.action); });
+      connect(a, &QAction::triggered, this, [this, m] { InsertMouseButton(m.button, m.what); });
     }
     menu.addSeparator();
     for (const RecordItem& r : kRecordItems) {
@@ -456,26 +456,18 @@ void CMacroControlUI::CancelEdit() {
   if (row >= 0) SelectMacro(row);
 }
 
-void CMacroControlUI::MoveEvent(int to_offset) {
-  if (!list_.selected || *list_.selected >= list_.events.size()) return;
-  const int from = static_cast<int>(*list_.selected);
-  const int last = static_cast<int>(list_.events.size()) - 1;
-  const int to = to_offset == INT_MIN ? 0 : to_offset == INT_MAX ? last : std::clamp(from + to_offset, 0, last);
-  if (to == from) return;
-  remember();
-  const MacroEvent moved = list_.events[static_cast<size_t>(from)];
-  list_.events.erase(list_.events.begin() + from);
-  list_.events.insert(list_.events.begin() + to, moved);
-  list_.selected = static_cast<size_t>(to);
+void CMacroControlUI::MoveEvent(EventMove where) {
+  const MacroEventList before = list_;
+  if (!move_selected_event(list_, where)) return;
+  undo_.push_back(before);
   show_events();
   SaveMacro(/*reordering=*/true);
 }
 
 void CMacroControlUI::DeleteEvent() {
-  if (!list_.selected || *list_.selected >= list_.events.size()) return;
-  remember();
-  list_.events.erase(list_.events.begin() + static_cast<std::ptrdiff_t>(*list_.selected));
-  list_.selected.reset();
+  const MacroEventList before = list_;
+  if (!delete_event(list_)) return;
+  undo_.push_back(before);
   edited();
 }
 
@@ -486,29 +478,18 @@ void CMacroControlUI::DeleteAllEvents() {
   edited();
 }
 
-void CMacroControlUI::InsertMouseButton(uint8_t button_bit, int action) {
-  std::vector<MacroEvent> added;
-  if (action != 1) added.push_back(mouse_button_event(button_bit, true, recorder_.fixed_delay()));
-  if (action != 0) added.push_back(mouse_button_event(button_bit, false, recorder_.fixed_delay()));
-  remember();
-  for (const MacroEvent& e : added) {
-    if (full()) break;
-    // After the selected event, or at position 1 without one (0 in an empty list).
-    const size_t at = list_.selected ? *list_.selected + 1 : std::min<size_t>(1, list_.events.size());
-    list_.events.insert(list_.events.begin() + static_cast<std::ptrdiff_t>(at), e);
-    list_.selected = at;
-  }
+void CMacroControlUI::InsertMouseButton(uint8_t button_bit, ButtonInsert what) {
+  const MacroEventList before = list_;
+  if (!insert_mouse_button(list_, button_bit, what, recorder_.fixed_delay())) return;
+  undo_.push_back(before);
   edited();
 }
 
 void CMacroControlUI::InsertMove(MoveDirection direction) {
-  if (full()) return;
-  remember();
+  const MacroEventList before = list_;
   const int distance = move_edits_[static_cast<size_t>(direction)]->text().toInt();
-  const size_t at = list_.selected ? *list_.selected + 1 : std::min<size_t>(1, list_.events.size());
-  list_.events.insert(list_.events.begin() + static_cast<std::ptrdiff_t>(at),
-                      move_event(direction, distance, recorder_.fixed_delay()));
-  list_.selected = at;
+  if (!insert_move(list_, direction, distance, recorder_.fixed_delay())) return;
+  undo_.push_back(before);
   edited();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "macro/macro_edit.h"
 #include "macro/macro_mouse_table.h"
 #include "macro/macro_recorder.h"
 #include "macro/macro_store.h"
@@ -47,10 +48,10 @@ class CMacroControlUI : public QWidget {
   void ExportMacro(const QString& path);
   void SaveMacro(bool reordering = false);
   void CancelEdit();
-  void MoveEvent(int to_offset);  // -1 up, 1 down, INT_MIN top, INT_MAX bottom
+  void MoveEvent(EventMove where);
   void DeleteEvent();
   void DeleteAllEvents();
-  void InsertMouseButton(uint8_t button, int action);  // 0 down, 1 up, 2 click
+  void InsertMouseButton(uint8_t button, ButtonInsert what);
   void InsertMove(MoveDirection direction);
   void Undo();
   void BeginRecording(RecordMode mode, InsertPosition position);
@@ -77,7 +78,6 @@ class CMacroControlUI : public QWidget {
   void edited();    // the event list changed: show it and save
   // Recording locks the device choice and the key tab as well as the list.
   void lock_outside(bool locked);
-  bool full() const { return list_.events.size() >= kMaxMacroEvents; }
 
   CTarnUSBDevice& device_;
   MessageSink show_message_;
