@@ -43,7 +43,7 @@ std::string label_of(const MacroEvent& e) {
 
 std::string action_of(const MacroEvent& e) {
   if (e.type == macro_type::move_x || e.type == macro_type::move_y) return "";
-  return e.down ? "down " : "up ";
+  return e.down ? "down" : "up";
 }
 
 bool words(const MacroCommandArgs& a, size_t min, size_t max, const char* usage, std::ostream& err) {
@@ -106,7 +106,7 @@ int run_show(const MacroStore& store, size_t index, std::ostream& out) {
   out << store.entries()[index].name << ": " << events.size() << " events\n";
   for (size_t i = 0; i < events.size(); ++i) {
     char line[96];
-    std::snprintf(line, sizeof line, "%4zu  %s%-20s %5u ms\n", i, action_of(events[i]).c_str(),
+    std::snprintf(line, sizeof line, "%4zu  %-5s%-20s %5u ms\n", i, action_of(events[i]).c_str(),
                   label_of(events[i]).c_str(), events[i].delay);
     out << line;
   }
