@@ -24,6 +24,7 @@
 #include "profile/profile_kind.h"
 #include "profile/profile_messages.h"
 #include "ui/keyboard/keyboard_texts.h"
+#include "ui/macro/redio_macro_button_ui.h"
 #include "ui/text_resource.h"
 
 namespace corvane {
@@ -195,7 +196,10 @@ void CMacroControlUI::build() {
   fixed_edit_ = number_box("macro_fixed_time_edit", right);
   fixed_edit_->setText(QString::number(kInitialFixedDelay));
   start_ = button("macro_btn_starredio", "macro_record_text", right);
-  stop_ = button("macro_btn_stopredio", "macro_stop_text", right);
+  stop_ = new CRedioMacroButtonUI(right);
+  stop_->setObjectName(QStringLiteral("macro_btn_stopredio"));
+  stop_->setProperty("textKey", QStringLiteral("macro_stop_text"));
+  stop_->setText(tr_key(QStringLiteral("macro_stop_text")));
   stop_->setVisible(false);
   right_layout->addWidget(row_of(right, {fixed_check_, fixed_edit_, start_, stop_,
                                          button("macro_btn_save", "macro_save_text", right),
@@ -506,6 +510,7 @@ void CMacroControlUI::BeginRecording(RecordMode mode, InsertPosition position) {
   actions_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
   start_->setVisible(false);
   stop_->setVisible(true);
+  stop_->start_pulse();
   lock_outside(true);
   // Every key and button now comes to the main window and to no other
   // program; the lock keys still toggle (the server keeps their state).
@@ -520,6 +525,7 @@ void CMacroControlUI::EndRecording() {
   recorder_.End();
   names_->setEnabled(true);
   actions_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  stop_->stop_pulse();
   stop_->setVisible(false);
   start_->setVisible(true);
   lock_outside(false);

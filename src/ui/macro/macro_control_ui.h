@@ -24,6 +24,7 @@ class QCheckBox;
 namespace corvane {
 
 class CTarnUSBDevice;
+class CRedioMacroButtonUI;
 
 class CMacroControlUI : public QWidget {
   Q_OBJECT
@@ -94,7 +95,7 @@ class CMacroControlUI : public QWidget {
   QCheckBox* fixed_check_ = nullptr;
   QLineEdit* fixed_edit_ = nullptr;
   QPushButton* start_ = nullptr;
-  QPushButton* stop_ = nullptr;
+  CRedioMacroButtonUI* stop_ = nullptr;
   std::vector<QLineEdit*> move_edits_;
   std::vector<std::pair<QPointer<QWidget>, bool>> locked_;  // with their state before the recording
 };

@@ -20,6 +20,7 @@
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/macro/macro_control_ui.h"
+#include "ui/macro/redio_macro_button_ui.h"
 
 namespace corvane {
 namespace {
@@ -83,6 +84,15 @@ TEST_F(MacroEditorTest, RecordTwoKeysAssignTheMacroAndSave) {
   click(QStringLiteral("macro_btn_starredio"));
   ASSERT_TRUE(editor->recording());
   EXPECT_FALSE(find(QStringLiteral("keys_panel"))->isEnabled()) << "the key tab waits for the recording";
+  auto* stop = find<CRedioMacroButtonUI>(QStringLiteral("macro_btn_stopredio"));
+  EXPECT_TRUE(stop->pulsing());
+  std::vector<int> pulse;
+  for (int tick = 0; tick < 20; ++tick) {
+    stop->step();
+    pulse.push_back(stop->opacity());
+  }
+  EXPECT_EQ(pulse, (std::vector<int>{235, 215, 195, 175, 155, 135, 115, 95, 80, 100, 120, 140, 160, 180, 200, 220,
+                                     240, 255, 235, 215}));
   key(kEvdevA, true);
   key(kEvdevA, true, /*repeat=*/true);  // held: the keyboard repeats it
   key(kEvdevA, false);
@@ -92,6 +102,7 @@ TEST_F(MacroEditorTest, RecordTwoKeysAssignTheMacroAndSave) {
   click(QStringLiteral("macro_btn_stopredio"));
   EXPECT_FALSE(editor->recording());
   EXPECT_TRUE(find(QStringLiteral("keys_panel"))->isEnabled());
+  EXPECT_FALSE(stop->pulsing());
 
   const std::vector<MacroEvent> recorded{{true, 0x04, macro_type::key, 40},
                                          {false, 0x04, macro_type::key, 40},
