@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "device/usb_device.h"
@@ -330,8 +331,6 @@ void CMacroControlUI::show_events() {
   if (list_.selected && *list_.selected < list_.events.size()) {
     actions_->setCurrentRow(static_cast<int>(*list_.selected));
     actions_->scrollToItem(actions_->currentItem());
-  } else if (!list_.events.empty() && recording()) {
-    actions_->scrollToBottom();
   }
 }
 
@@ -532,16 +531,23 @@ void CMacroControlUI::EndRecording() {
   SaveMacro();
 }
 
+void CMacroControlUI::show_recorded(size_t index) {
+  show_events();
+  // The row comes into view a moment later, once the list has laid it out.
+  QTimer::singleShot(50, actions_, [list = actions_, index] {
+    if (QListWidgetItem* item = list->item(static_cast<int>(index))) list->scrollToItem(item);
+  });
+}
+
 void CMacroControlUI::record_key(bool press, int evdev_code) {
   const auto key = typed_key_from_evdev(evdev_code);
-  if (!key || !record_typed_key(recorder_, list_, press, *key)) return;
-  show_events();
+  if (!key) return;
+  if (const auto index = record_typed_key(recorder_, list_, press, *key)) show_recorded(*index);
 }
 
 void CMacroControlUI::record_mouse(bool press, uint8_t button_bit, QPoint global_position) {
   const bool on_stop = stop_->isVisible() && stop_->rect().contains(stop_->mapFromGlobal(global_position));
-  if (!recorder_.RecordMouse(list_, press, button_bit, on_stop)) return;
-  show_events();
+  if (const auto index = recorder_.RecordMouse(list_, press, button_bit, on_stop)) show_recorded(*index);
 }
 
 bool CMacroControlUI::eventFilter(QObject* watched, QEvent* event) {

@@ -75,6 +75,7 @@ class CMacroControlUI : public QWidget {
   void build();
   void show_events();
   void show_capacity();
+  void show_recorded(size_t index);
   void remember();  // an undo step before an edit
   void edited();    // the event list changed: show it and save
   // Recording locks the device choice and the key tab as well as the list.
