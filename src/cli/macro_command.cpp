@@ -10,7 +10,6 @@
 #include "keyboard/keyboard_device.h"
 #include "keyboard/macro_keys.h"
 #include "macro/macro_apply.h"
-#include "macro/macro_image.h"
 #include "macro/macro_mouse_table.h"
 #include "macro/macro_names.h"
 #include "macro/macro_store.h"
@@ -44,7 +43,7 @@ std::string label_of(const MacroEvent& e) {
 
 std::string action_of(const MacroEvent& e) {
   if (e.type == macro_type::move_x || e.type == macro_type::move_y) return "";
-  return e.down ? "down " : "up ";
+  return e.down ? "down" : "up";
 }
 
 bool words(const MacroCommandArgs& a, size_t min, size_t max, const char* usage, std::ostream& err) {
@@ -107,20 +106,20 @@ int run_show(const MacroStore& store, size_t index, std::ostream& out) {
   out << store.entries()[index].name << ": " << events.size() << " events\n";
   for (size_t i = 0; i < events.size(); ++i) {
     char line[96];
-    std::snprintf(line, sizeof line, "%4zu  %s%-20s %5u ms\n", i, action_of(events[i]).c_str(),
+    std::snprintf(line, sizeof line, "%4zu  %-5s%-20s %5u ms\n", i, action_of(events[i]).c_str(),
                   label_of(events[i]).c_str(), events[i].delay);
     out << line;
   }
   return kExitOk;
 }
 
-// The keyboard's macro memory as the next upload would fill it.
+// The keyboard's macro memory as the next upload would fill it; when the
+// macros do not fit, which ones take the room.
 void print_capacity(CTarnKeyboardDevice& kb, const MacroStore& store, std::ostream& out) {
-  MacroBlocks blocks;
-  for (const int n : kb.CollectMacros()) blocks.push_back(store.ReadEvents(static_cast<size_t>(n)));
-  const size_t used = blocks.empty() ? 0 : macro_image_length(blocks);
-  const size_t total = macro_capacity(kb.device_info());
-  out << "macro memory: " << used << " / " << total << " bytes" << (used > total ? " (does not fit)" : "") << '\n';
+  const MacroMemoryUse use = MacroMemoryUseOf(kb, store);
+  out << "macro memory: " << use.used << " / " << use.total << " bytes" << (use.fits() ? "" : " (does not fit)") << '\n';
+  if (use.fits()) return;
+  for (const MacroSize& m : use.macros) out << "  " << m.name << ": " << m.bytes << " bytes\n";
 }
 
 // Runs `fn` on the attached keyboard, or on the selected profile when none is.
@@ -277,7 +276,7 @@ int run_macro_command(Context& ctx, const MacroCommandArgs& a) {
       return kExitNoDevice;
     }
     const int code = report(ApplyMacroKeys(kb), err);
-    print_capacity(kb, store, out);
+    print_capacity(kb, store, code == kExitOk ? out : err);
     return code;
   });
 }

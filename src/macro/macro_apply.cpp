@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/result_codes.h"
+#include "macro/macro_image.h"
 #include "macro/macro_names.h"
 #include "profile/macro_rewrite.h"
 #include "profile/profile_list.h"
@@ -17,6 +18,22 @@ bool binds_macro(const std::vector<KeyAssignRecord>& keys, size_t number) {
 }
 
 }  // namespace
+
+MacroMemoryUse MacroMemoryUseOf(CTarnUSBDevice& device, const MacroStore& store) {
+  MacroMemoryUse use;
+  use.total = macro_capacity(device.device_info());
+  MacroBlocks blocks;
+  for (const int n : device.CollectMacros()) {
+    blocks.push_back(store.ReadEvents(static_cast<size_t>(n)));
+    const size_t number = static_cast<size_t>(n);
+    use.macros.push_back({number, number < store.count() ? store.entries()[number].name : std::string(),
+                          kMacroBlockHeaderSize + kMacroEventSize * blocks.back().size()});
+  }
+  if (!blocks.empty()) use.used = macro_image_length(blocks);
+  std::stable_sort(use.macros.begin(), use.macros.end(),
+                   [](const MacroSize& a, const MacroSize& b) { return a.bytes > b.bytes; });
+  return use;
+}
 
 MacroApplyOutcome ApplyMacroKeys(CTarnUSBDevice& device) {
   MacroApplyOutcome out;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "device/usb_device.h"
@@ -19,6 +21,21 @@ struct MacroApplyOutcome {
 // The macros the key list uses go to the device; unless they do not fit, the
 // key table follows and the profile is saved.
 MacroApplyOutcome ApplyMacroKeys(CTarnUSBDevice& device);
+
+// The device's macro memory as the next upload would fill it, and the
+// macros it would hold, largest first (what to shorten when they do not fit).
+struct MacroSize {
+  size_t number = 0;
+  std::string name;
+  size_t bytes = 0;  // its block: 4 + 4 × events
+};
+struct MacroMemoryUse {
+  size_t used = 0;   // image length; 0 when no key plays a macro
+  size_t total = 0;  // capacity from the last device information
+  std::vector<MacroSize> macros;
+  bool fits() const { return used <= total; }
+};
+MacroMemoryUse MacroMemoryUseOf(CTarnUSBDevice& device, const MacroStore& store);
 
 // Asked with a language key; true for OK.
 using MacroConfirm = std::function<bool(std::string_view message_key)>;

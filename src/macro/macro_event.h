@@ -49,7 +49,7 @@ MacroEvent read_macro_event(const Json::Value& element);
 std::vector<MacroEvent> read_macro_events(const Json::Value& events, size_t limit = kMaxMacroEvents);
 
 // The element as the editor writes it: "Delay" as a decimal string, or as a
-// number where a file keeps numbers (recoil files, a first recorded event).
+// number where a file keeps numbers (recoil files).
 Json::Value macro_event_json(const MacroEvent& event, bool delay_as_text = true);
 
 }  // namespace corvane

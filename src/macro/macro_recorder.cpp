@@ -84,7 +84,6 @@ std::optional<size_t> MacroRecorder::place(MacroEventList& list, MacroEvent even
   }
   event.delay = index == 0 || mode_ != RecordMode::fixed ? 0 : fixed_delay_;
   events.insert(events.begin() + static_cast<std::ptrdiff_t>(index), event);
-  if (index == 0) list.first_delay_numeric = true;
   if (recorded_ && index > 0) events[index - 1].delay = gap;
   recorded_ = true;
   return index;

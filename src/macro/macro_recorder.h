@@ -26,9 +26,6 @@ inline constexpr uint16_t kMinFixedDelay = 10;
 struct MacroEventList {
   std::vector<MacroEvent> events;
   std::optional<size_t> selected;
-  // The first event's delay is a number until the next save (a recording put
-  // an event into the first place).
-  bool first_delay_numeric = false;
 };
 
 // What "macro_fixed_time_edit" holds after a recording in fixed mode starts.

@@ -97,7 +97,7 @@ std::vector<MacroEvent> MacroStore::ReadEvents(size_t index) const {
   return events ? read_macro_events(*events) : std::vector<MacroEvent>{};
 }
 
-bool MacroStore::WriteEvents(size_t index, std::span<const MacroEvent> events, bool first_delay_numeric) {
+bool MacroStore::WriteEvents(size_t index, std::span<const MacroEvent> events) {
   const auto path = file_of(index);
   if (!path) return false;
   Json::Value file(Json::objectValue);
@@ -105,7 +105,7 @@ bool MacroStore::WriteEvents(size_t index, std::span<const MacroEvent> events, b
   file["Guid"] = entries_[index].id;
   Json::Value& list = file["Events"] = Json::Value(Json::arrayValue);
   for (size_t i = 0; i < events.size() && i < kMaxMacroEvents; ++i)
-    list.append(macro_event_json(events[i], !(i == 0 && first_delay_numeric)));
+    list.append(macro_event_json(events[i]));
   file["Version"] = kMacroFileVersion;
   return JsonFile::Write(file, *path);
 }

@@ -61,9 +61,8 @@ class MacroStore {
   // The events of macro `index` (at most 250; none when its file is missing).
   std::vector<MacroEvent> ReadEvents(size_t index) const;
   // Writes the macro file from the list's name and id and `events` (at most
-  // 250 are kept). `first_delay_numeric`: the first event's delay is written
-  // as a number (a recording put it first). False when nothing was written.
-  bool WriteEvents(size_t index, std::span<const MacroEvent> events, bool first_delay_numeric = false);
+  // 250 are kept), every "Delay" as text. False when nothing was written.
+  bool WriteEvents(size_t index, std::span<const MacroEvent> events);
 
   // A new macro "macro_N" at the end of the list; no macro file until the
   // first save. message_text_32 when 50 macros exist.

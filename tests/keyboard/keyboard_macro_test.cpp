@@ -134,25 +134,39 @@ TEST(KeyboardMacros, ProfileSwitchAndResetUploadAgain) {
 }
 
 TEST(KeyboardMacros, MacrosThatDoNotFitLeaveTheirKeysWithTheirDefaults) {
-  MacroKeyboard rig(/*macro_units=*/1);  // 128 bytes: 16 + 2 + 4 + 4 × 27 = 130 does not fit
+  MacroKeyboard rig(/*macro_units=*/1);  // 128 bytes
   rig.store.Add();
-  rig.store.WriteEvents(0, typing(27));
+  rig.store.Add();
+  rig.store.WriteEvents(0, typing(1));
+  rig.store.WriteEvents(1, typing(27));
   CTarnKeyboardDevice& kb = *rig.kb;
-  kb.StoreKeyCode(kPositionA, {0x70, 0, 0});
+  kb.StoreKeyCode(kPositionS, {0x70, 0, 0});
+  kb.StoreKeyCode(kPositionA, {0x70, 1, 0});
   kb.SaveProfile();
+
+  // Before any upload the memory in use says which macros take the room.
+  const MacroMemoryUse use = MacroMemoryUseOf(kb, rig.store);
+  EXPECT_EQ(use.used, 16u + 4 + 8 + 112);
+  EXPECT_EQ(use.total, 128u);
+  EXPECT_FALSE(use.fits());
+  ASSERT_EQ(use.macros.size(), 2u);
+  EXPECT_EQ(use.macros[0].name, "macro_2") << "largest first";
+  EXPECT_EQ(use.macros[0].bytes, 112u);
+  EXPECT_EQ(use.macros[1].bytes, 8u);
   ProfileList& profiles = *rig.keyboard().profiles;
 
   const SequenceOutcome selected = RunProfileSelection(profiles, profiles.SelectedIndex(), kb);
-  EXPECT_EQ(selected.messages, (std::vector<ProfileMessage>{{"message_text_16", 1}}));
+  EXPECT_EQ(selected.messages, (std::vector<ProfileMessage>{{"message_text_16", 4}})) << "(140 - 128) / 4 + 1";
   EXPECT_EQ(rig.macro_writes(), 0u);
   EXPECT_EQ(rig.device_key(kPositionA), (std::vector<uint8_t>{0x20, 0, 0x04}))
       << "no key points at a slot the memory does not hold";
-  EXPECT_EQ(kb.key_list()[kPositionA].current, (AssignmentCode{0x70, 0, 0})) << "the profile keeps the binding";
+  EXPECT_EQ(rig.device_key(kPositionS), (std::vector<uint8_t>{0x20, 0, 0x16}));
+  EXPECT_EQ(kb.key_list()[kPositionA].current, (AssignmentCode{0x70, 1, 0})) << "the profile keeps the binding";
 
   // The key-assignment save stops instead and gives the key its default back.
   kb.SelectKey(kPositionA);
   const KeyApplyOutcome applied = kb.ApplyKeyAssignment();
-  EXPECT_EQ(applied.macro_result, 1);
+  EXPECT_EQ(applied.macro_result, 4);
   EXPECT_FALSE(applied.table_written);
   EXPECT_EQ(kb.key_list()[kPositionA].current, (AssignmentCode{0x20, 0, 0x04}));
 }

@@ -64,7 +64,6 @@ TEST(MacroRecording, DelayModes) {
     r.wait(40);
     r.tap(kA, 300);
     EXPECT_EQ(r.list.events, (std::vector<MacroEvent>{key(true, kUsageA, 300), key(false, kUsageA, 0)}));
-    EXPECT_TRUE(r.list.first_delay_numeric);
     r.wait(70000);
     r.type(kB, true);
     r.recorder.End();

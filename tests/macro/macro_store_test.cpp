@@ -63,11 +63,11 @@ TEST(MacroStore, AddSaveAndReloadKeepNamesIdsAndEvents) {
   EXPECT_FALSE(std::filesystem::exists(*store.file_of(0))) << "no macro file before the first save";
 
   const std::vector<MacroEvent> events{{true, 4, macro_type::key, 0}, {false, 4, macro_type::key, 70}};
-  ASSERT_TRUE(store.WriteEvents(1, events, /*first_delay_numeric=*/true));
+  ASSERT_TRUE(store.WriteEvents(1, events));
   const Json::Value file = JsonFile::Read(*store.file_of(1));
   EXPECT_EQ(file["Version"], 64);
   EXPECT_EQ(file["MacroName"], "macro_2");
-  EXPECT_EQ(file["Events"][0]["Delay"], Json::Value(0));
+  EXPECT_EQ(file["Events"][0]["Delay"], Json::Value("0"));
   EXPECT_EQ(file["Events"][1]["Delay"], Json::Value("70"));
 
   MacroStore again(folder);
