@@ -22,6 +22,7 @@
 #include "keyboard/keyboard_device.h"
 #include "screen/keyboard_screen.h"
 #include "ui/device_page_ui.h"
+#include "ui/device_profile_ui.h"
 #include "ui/screen/screen_editor_ui.h"
 #include "ui/text_resource.h"
 
@@ -341,6 +342,14 @@ void CScreenPanelUI::set_uploading(bool on) {
   for (const char* name : {"uploading_frame_btn", "uploading_all_frame_btn", "delete_frame_btn", "add_frame_btn",
                            "import_gif_btn"})
     findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(!on);
+  // Profiles and the other tabs write to the keyboard in sequences of their
+  // own, which must not land between the screen's chunks.
+  for (QObject* o = parent(); o != nullptr; o = o->parent()) {
+    if (auto* page = qobject_cast<CDevicePageUI*>(o)) {
+      if (QWidget* bar = page->profile_bar()) bar->setEnabled(!on);
+      break;
+    }
+  }
 }
 
 void CScreenPanelUI::upload(bool all) {

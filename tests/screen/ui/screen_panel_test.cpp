@@ -25,6 +25,7 @@
 #include "screen/keyboard_screen.h"
 #include "screen/upload_data.h"
 #include "ui/device_page_ui.h"
+#include "ui/device_profile_ui.h"
 #include "ui/function_tabs.h"
 #include "ui/screen/screen_editor_ui.h"
 #include "ui/screen/screen_panel_ui.h"
@@ -127,7 +128,9 @@ TEST_F(ScreenPanelTest, ImportEditSaveUpload) {
   EXPECT_EQ(interval->text(), QStringLiteral("60"));
   click("uploading_all_frame_btn");
   EXPECT_TRUE(find<QProgressBar>(QStringLiteral("screen_upload_progress"))->isVisibleTo(panel));
+  EXPECT_FALSE(page->profile_bar()->isEnabled()) << "no profile switch between the screen's chunks";
   finish_upload();
+  EXPECT_TRUE(page->profile_bar()->isEnabled());
   EXPECT_EQ(find<QProgressBar>(QStringLiteral("screen_upload_progress"))->value(), 100);
   EXPECT_FALSE(find<QProgressBar>(QStringLiteral("screen_upload_progress"))->isVisibleTo(panel));
   EXPECT_EQ(find<QLabel>(QStringLiteral("screen_upload_status"))->text(), tr_key(QStringLiteral("upload_done_text")));
