@@ -187,5 +187,23 @@ TEST_F(ScreenPanelTest, LimitsAndRefusalsShowTheirMessages) {
   EXPECT_TRUE(screen().is_open());
 }
 
+TEST_F(ScreenPanelTest, ALongAnimationUploadAsksFirst) {
+  click("uploading_option");
+  auto* mode = find<QComboBox>(QStringLiteral("screen_mode_combo_Select"));
+  mode->setCurrentIndex(1);
+  Q_EMIT mode->activated(1);
+  EXPECT_EQ(screen().screen_mode(), 1);
+  while (screen().count() < 51) screen().add_frame();
+  panel->refresh();
+  const size_t frames_before = rig.sim.frames_written(locator).size();
+  DialogAnswerer answers(false);
+  click("uploading_all_frame_btn");
+  ASSERT_FALSE(answers.texts.isEmpty());
+  EXPECT_EQ(answers.texts.back(), tr_key(QStringLiteral("message_wait_text")));
+  EXPECT_FALSE(screen().uploading()) << "declined: nothing is sent";
+  EXPECT_EQ(rig.sim.frames_written(locator).size(), frames_before);
+  EXPECT_FALSE(long_wait());
+}
+
 }  // namespace
 }  // namespace corvane
