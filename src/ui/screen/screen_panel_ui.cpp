@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -73,11 +74,20 @@ CScreenPanelUI* CScreenPanelUI::build_for(CDevicePageUI* page, CTarnUSBDevice* d
   auto* keyboard = dynamic_cast<CTarnKeyboardDevice*>(device);
   QWidget* panel = page != nullptr ? page->findChild<QWidget*>(QStringLiteral("screen_panel")) : nullptr;
   if (keyboard == nullptr || panel == nullptr) return nullptr;
-  if (auto* text = panel->findChild<QLabel*>(QStringLiteral("screen_panel_text"))) text->setVisible(false);
-  auto* ui = new CScreenPanelUI(*keyboard, std::move(show_message), std::move(ask), panel);
+  // The tab names the panel; the editor needs the room.
+  for (const char* name : {"screen_panel_title", "screen_panel_text"})
+    if (auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name))) label->setVisible(false);
+  // The editor alone is 270 pixels high: the panel scrolls where the window is smaller.
+  auto* scroll = new QScrollArea(panel);
+  scroll->setObjectName(QStringLiteral("screen_panel_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* ui = new CScreenPanelUI(*keyboard, std::move(show_message), std::move(ask), scroll);
+  scroll->setWidget(ui);
   auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
   if (layout == nullptr) layout = new QVBoxLayout(panel);
-  layout->insertWidget(std::max(0, layout->count() - 1), ui);
+  layout->insertWidget(std::max(0, layout->count() - 1), scroll, 1);
   return ui;
 }
 
@@ -173,20 +183,22 @@ void CScreenPanelUI::build() {
   tools->addWidget(button(editing, "Bkground_Color_Opation", "bkground_color_text"));
   tools->addWidget(button(editing, "screen_undo_btn", "screen_undo_text"));
   tools->addStretch();
-  auto* frames = row(edit_column);
+  // Four buttons a row keep the tab as narrow as the page.
+  auto* buttons = new QGridLayout;
+  buttons->setSpacing(6);
+  edit_column->addLayout(buttons);
+  int at = 0;
   for (auto [name, key] : {std::pair{"add_frame_btn", "add_frame_text"}, {"delete_frame_btn", "delete_frame_text"},
                            {"clear_frame_btn", "clear_frame_text"}, {"clear_all_frame_btn", "clear_all_frame_text"},
                            {"reversal_frame_btn", "reversal_frame_text"},
                            {"reversal_all_frame_btn", "reversal_all_frame_text"},
-                           {"save_frame_btn", "save_frame_text"}, {"save_all_frame_btn", "save_all_frame_text"}})
-    frames->addWidget(button(editing, name, key));
-  frames->addStretch();
-  auto* files = row(edit_column);
-  for (auto [name, key] : {std::pair{"import_pictrue_btn", "import_pictrue_text"}, {"import_gif_btn", "import_gif_text"},
+                           {"save_frame_btn", "save_frame_text"}, {"save_all_frame_btn", "save_all_frame_text"},
+                           {"import_pictrue_btn", "import_pictrue_text"}, {"import_gif_btn", "import_gif_text"},
                            {"save_pictrue_btn", "save_pictrue_text"}, {"save_gif_btn", "save_gif_text"},
-                           {"save_to_bin", "save_to_bin_text"}})
-    files->addWidget(button(editing, name, key));
-  files->addStretch();
+                           {"save_to_bin", "save_to_bin_text"}}) {
+    buttons->addWidget(button(editing, name, key), at / 4, at % 4);
+    ++at;
+  }
   function_switch->addWidget(editing);
 
   // Tab 1: upload.
