@@ -30,6 +30,8 @@
 #include "ui/function_tabs.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/keyboard/keyboard_routes.h"
+#include "ui/screen/screen_panel_ui.h"
+#include "ui/screen/screen_routes.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/skin_loader.h"
 #include "ui/text_resource.h"
@@ -199,6 +201,9 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   power->set_kind_code(kind_code_of(kind_row));
   page->attach(device.get(), power);
   CKeyboardPageUI::build_for(
+      page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
+      [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
+  CScreenPanelUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
@@ -547,12 +552,24 @@ void CMainWnd::build_routes() {
     };
     r.prefix ? d.on_prefix(qs(r.type), qs(r.name), to_page) : d.on(qs(r.type), qs(r.name), to_page);
   }
+  for (const ScreenRoute& r : kScreenRoutes) {
+    d.on(qs(r.type), qs(r.name), [](const Notification& n) {
+      if (CScreenPanelUI* panel = CScreenPanelUI::of_control(n.control)) panel->notify(n.type, n.name, n.number, n.checked);
+    });
+  }
 }
 
 void CMainWnd::on_function_tab(int type) {
   DeviceEntry* entry = selected_entry();
   CDevicePageUI* page = page_of(entry);
   if (entry == nullptr || page == nullptr) return;
+  // Leaving the screen tab asks first when its frames hold unsaved changes.
+  if (entry->device->FunctionType() == kScreenFunction && type != kScreenFunction) {
+    if (CScreenPanelUI* screen = page->findChild<CScreenPanelUI*>(); screen != nullptr && !screen->leave()) {
+      if (CDeviceProfileUI* bar = page->profile_bar()) bar->select_function_tab(kScreenFunction);
+      return;
+    }
+  }
   entry->device->SwitchFunctionTab(type);
   page->show_function(type);
   if (CDeviceProfileUI* bar = page->profile_bar()) bar->select_function_tab(type);

@@ -67,6 +67,7 @@ class KeyboardScreen {
   const std::vector<ScreenFrame>& frames() const { return frames_; }
   int count() const { return static_cast<int>(frames_.size()); }
   int selected() const { return selected_; }
+  // Only while open: a closed screen has no frames.
   ScreenFrame& selected_frame() { return frames_[static_cast<size_t>(selected_)]; }
   int screen_mode() const { return screen_mode_; }
   void set_screen_mode(int mode) { screen_mode_ = mode; }
@@ -92,8 +93,12 @@ class KeyboardScreen {
   ScreenOutcome export_upload_data();
 
   ScreenEditor& editor() { return editor_; }
-  void set_pen_colour(Rgb colour) { selected_frame().pen = colour; }
-  void set_background_colour(Rgb colour) { selected_frame().background = colour; }
+  void set_pen_colour(Rgb colour) {
+    if (open_) selected_frame().pen = colour;
+  }
+  void set_background_colour(Rgb colour) {
+    if (open_) selected_frame().background = colour;
+  }
 
   using Progress = ScreenUploader::Progress;
   using Finished = ScreenUploader::Finished;

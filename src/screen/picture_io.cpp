@@ -125,16 +125,19 @@ std::optional<PictureSize> picture_header_size(const fs::path& path) {
   return std::nullopt;
 }
 
+// What can be told before decoding: a file we may read, a screen to fit, and
+// a size the header gives that is not absurd.
+static PictureError check_input(const fs::path& path, const ScreenGeometry& geometry) {
+  if (!geometry.usable() || !readable_file(path)) return PictureError::unreadable;
+  if (const auto size = picture_header_size(path); size && size->width * size->height > kMaxPicturePixels)
+    return PictureError::too_large;
+  return PictureError::none;
+}
+
 PictureRead read_picture(const fs::path& path, const ScreenGeometry& geometry, bool rotate) {
   PictureRead result;
-  if (!geometry.usable() || !readable_file(path)) {
-    result.error = PictureError::unreadable;
-    return result;
-  }
-  if (const auto size = picture_header_size(path); size && size->width * size->height > kMaxPicturePixels) {
-    result.error = PictureError::too_large;
-    return result;
-  }
+  result.error = check_input(path, geometry);
+  if (result.error != PictureError::none) return result;
   cv::Mat picture;
   try {
     picture = cv::imread(path.string(), cv::IMREAD_COLOR);
@@ -151,14 +154,8 @@ PictureRead read_picture(const fs::path& path, const ScreenGeometry& geometry, b
 
 PictureRead read_animation(const fs::path& path, const ScreenGeometry& geometry, int max_frames, bool cut) {
   PictureRead result;
-  if (!geometry.usable() || !readable_file(path)) {
-    result.error = PictureError::unreadable;
-    return result;
-  }
-  if (const auto size = picture_header_size(path); size && size->width * size->height > kMaxPicturePixels) {
-    result.error = PictureError::too_large;
-    return result;
-  }
+  result.error = check_input(path, geometry);
+  if (result.error != PictureError::none) return result;
   try {
     cv::VideoCapture video(path.string(), cv::CAP_FFMPEG);
     if (!video.isOpened()) {
