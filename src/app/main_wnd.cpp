@@ -199,8 +199,9 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   power->bind();
   power->set_kind_code(kind_code_of(kind_row));
   page->attach(device.get(), power);
-  CKeyboardPageUI::build_for(page, device.get(),
-                             [this](const QString& key, std::optional<int> n) { show_message(key, n); });
+  CKeyboardPageUI::build_for(
+      page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
+      [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
   CMousePageUI::build_for(page, device.get(),
                           [this](const QString& key, std::optional<int> n) { show_message(key, n); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));

@@ -15,6 +15,7 @@
 #include "keyboard/key_function_names.h"
 #include "keyboard/key_positions.h"
 #include "keyboard/keyboard_device.h"
+#include "macro/macro_store.h"
 #include "platform/manual_loop.h"
 #include "profile/profile_kind.h"
 #include "profile/profile_list.h"
@@ -35,6 +36,8 @@ constexpr std::array<std::string_view, kSystemFunctions.size()> kSystemWords{"po
 constexpr std::array<std::string_view, kShortcutFunctions.size()> kShortcutWords{
     "open", "new", "undo", "save", "copy", "cut", "paste", "find", "select-all", "zoom-out", "zoom-in"};
 constexpr std::array<std::string_view, 4> kModifierWords{"ctrl", "shift", "alt", "win"};
+// The items of "keyset_macro_over_combo": how a macro key repeats its macro.
+constexpr std::array<std::string_view, 5> kRepeatWords{"release", "toggle", "once", "held", "times"};
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -140,7 +143,7 @@ int run_keys_set(CTarnKeyboardDevice& kb, const KeyboardCommandArgs& a, std::ost
     err << "corvane-ctl: \"" << a.key_words[0] << "\" is no key position (0..169 or a key's name)\n";
     return kUsage;
   }
-  KeyFunctionWords words = panel_for_words({a.key_words.begin() + 1, a.key_words.end()});
+  KeyFunctionWords words = panel_for_words({a.key_words.begin() + 1, a.key_words.end()}, kb.lists().macro_names);
   if (!words.error.empty()) {
     err << "corvane-ctl: " << words.error << '\n';
     return kUsage;
@@ -157,6 +160,7 @@ int run_keys_set(CTarnKeyboardDevice& kb, const KeyboardCommandArgs& a, std::ost
   std::snprintf(hex, sizeof hex, "0x%06X", static_cast<unsigned>(code.ToInt()));
   out << "key " << *position << " (" << tip.title << "): " << (name ? render_name(*name, translate) : std::string("?"))
       << ' ' << hex << (applied.table_written ? "" : " (not written to the keyboard)") << '\n';
+  if (applied.macro_result < 0) err << "corvane-ctl: the macros could not be written to the keyboard\n";
   if (applied.macro_result > 0) {
     err << "corvane-ctl: the macros do not fit into the keyboard; events too many: about " << applied.macro_result
         << "; the key keeps its default\n";
@@ -191,11 +195,11 @@ std::optional<int> parse_key_position(const std::string& word) {
   return std::nullopt;
 }
 
-KeyFunctionWords panel_for_words(const std::vector<std::string>& words) {
+KeyFunctionWords panel_for_words(const std::vector<std::string>& words, const std::vector<std::string>& macro_names) {
   KeyFunctionWords r;
   KeyPanelState& p = r.panel;
   if (words.empty()) {
-    r.error = "keys set needs a FUNCTION: default, off, key, mouse, move, wheel, fire, media, system or shortcut";
+    r.error = "keys set needs a FUNCTION: default, off, key, mouse, move, wheel, fire, media, system, shortcut or macro";
     return r;
   }
   const std::string function = lower(words[0]);
@@ -256,9 +260,32 @@ KeyFunctionWords panel_for_words(const std::vector<std::string>& words) {
     if (operands(1, joined(kShortcutWords).c_str()) &&
         take_word(kShortcutWords, words[1], index, r.error, "shortcut"))
       p.function = kFunctionShortcut, p.shortcut = index;
+  } else if (function == "macro") {
+    const bool cycles = words.size() == 5;
+    if (!(words.size() == 2 || words.size() == 4 || cycles) || (words.size() > 2 && lower(words[2]) != "repeat")) {
+      r.error = "usage: keys set POSITION macro NAME [repeat " + joined(kRepeatWords) + " [COUNT]]";
+      return r;
+    }
+    const auto named = std::find_if(macro_names.begin(), macro_names.end(),
+                                    [&](const std::string& n) { return lower(n) == lower(words[1]); });
+    if (named == macro_names.end()) {
+      r.error = "\"" + words[1] + "\" is no macro (see macro list)";
+      return r;
+    }
+    int repeat = 0;
+    if (words.size() > 2 && !take_word(kRepeatWords, words[3], repeat, r.error, "repeat mode")) return r;
+    if ((repeat == kMacroCycleItem) != cycles) {
+      r.error = "usage: keys set POSITION macro NAME repeat times COUNT (only \"times\" takes a COUNT)";
+      return r;
+    }
+    p.function = kFunctionMacro;
+    p.macro = static_cast<int>(named - macro_names.begin());
+    p.macro_repeat = repeat;
+    p.macro_cycle_visible = cycles;
+    if (cycles) p.macro_cycle = words[4];
   } else {
     r.error = "\"" + words[0] +
-              "\" is no function (default, off, key, mouse, move, wheel, fire, media, system or shortcut)";
+              "\" is no function (default, off, key, mouse, move, wheel, fire, media, system, shortcut or macro)";
   }
   return r;
 }
@@ -291,7 +318,8 @@ KeyboardCommands add_keyboard_commands(CLI::App& app, KeyboardCommandArgs& args)
       "give a key another function:\n"
       "  POSITION default | off | key [ctrl+|shift+|alt+|win+]KEY | mouse BUTTON |\n"
       "  move left|right DELAY SPEED COUNT | wheel up|down DELAY SPEED COUNT |\n"
-      "  fire INTERVAL COUNT | media NAME | system power|sleep|wake | shortcut NAME");
+      "  fire INTERVAL COUNT | media NAME | system power|sleep|wake | shortcut NAME |\n"
+      "  macro NAME [repeat release|toggle|once|held | repeat times COUNT]");
   c.keys_set->add_option("words", args.key_words, "POSITION FUNCTION ...")->required()->expected(2, 6);
   return c;
 }
@@ -311,7 +339,9 @@ int run_keyboard_command(Context& ctx, const KeyboardCommands& commands, const K
       ctx.err << "corvane-ctl: \"" << args.key_words[0] << "\" is no key position (0..169 or a key's name)\n";
       return kUsage;
     }
-    const KeyFunctionWords words = panel_for_words({args.key_words.begin() + 1, args.key_words.end()});
+    MacroStore macros(DeviceFolderOf(ProfileKind::keyboard));
+    macros.Load();
+    const KeyFunctionWords words = panel_for_words({args.key_words.begin() + 1, args.key_words.end()}, macros.names());
     if (!words.error.empty()) {
       ctx.err << "corvane-ctl: " << words.error << '\n';
       return kUsage;

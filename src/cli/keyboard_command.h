@@ -63,7 +63,9 @@ struct KeyFunctionWords {
   KeyPanelState panel;
   std::string error;  // empty when the words were understood
 };
-KeyFunctionWords panel_for_words(const std::vector<std::string>& words);
+// `macro_names` are the keyboard's macros, which "macro NAME" chooses from.
+KeyFunctionWords panel_for_words(const std::vector<std::string>& words,
+                                 const std::vector<std::string>& macro_names = {});
 
 // A key position from its number (0..169) or its factory key's name ("Esc",
 // "Num Enter", "FN"); nullopt when neither names a key.

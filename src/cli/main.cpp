@@ -8,6 +8,7 @@
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
 #include "cli/keyboard_command.h"
+#include "cli/macro_command.h"
 #include "cli/mouse_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
 
   cli::MouseCommandArgs mouse_args;
   const cli::MouseCommands mouse = cli::add_mouse_commands(app, mouse_args);
+  cli::MacroCommandArgs macro_args;
+  auto* macro = cli::add_macro_command(app, macro_args);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
   if (watch->parsed()) return cli::run_watch(ctx);
   if (keyboard.parsed()) return cli::run_keyboard_command(ctx, keyboard, keyboard_args);
   if (mouse.parsed()) return cli::run_mouse_command(ctx, mouse, mouse_args);
+  if (macro->parsed()) return cli::run_macro_command(ctx, macro_args);
   if (profile->parsed()) {
     // Selections and resets (and the selection after a delete) also reach an
     // attached device, or the simulated one.

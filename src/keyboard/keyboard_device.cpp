@@ -179,7 +179,7 @@ int CTarnKeyboardDevice::WriteKeyTable(const std::vector<KeyAssignRecord>& keys,
   if (link.set_block_size(static_cast<uint16_t>(size)) != 1) return 0;
   BuildDeviceLists();  // the macro count decides which macro keys fall back
   const std::vector<uint8_t> image =
-      build_key_table_image(key_table(), size, key_map(), keys, lists_.macro_names.size());
+      build_key_table_image(key_table(), size, key_map(), keys, key_table_macro_count(keys));
   begin_config(link);
   write_key_table(link, image, block_index);
   end_config(link);

@@ -65,6 +65,9 @@ class CTarnKeyboardDevice : public CTarnUSBDevice {
   int WriteConfig() override;
   void BuildDeviceLists() override;
   void SelectKey(int position) override;
+  // The macros the key list uses, in slot order, and their upload (keyboard_macros.cpp).
+  std::vector<int> CollectMacros() override;
+  int WriteMacros(const std::vector<int>& macros) override;
 
   CKeyboardProfiledata& keyboard_profile() { return static_cast<CKeyboardProfiledata&>(profile()); }
   const DeviceLists& lists() const { return lists_; }
@@ -110,6 +113,10 @@ class CTarnKeyboardDevice : public CTarnUSBDevice {
   // The block just read goes into the device's values and the profile file.
   void take_settings_block();
   void refresh(bool after_reset);
+  // The macro count the key table is built with: 0 when the macros the keys
+  // use do not fit the macro memory, so that their keys go out with their
+  // default code rather than pointing at slots the memory does not hold.
+  size_t key_table_macro_count(const std::vector<KeyAssignRecord>& keys);
 
   bool outdated_reported_ = false;
   KeyboardSystemStages system_stages_;

@@ -1,10 +1,14 @@
-// Recoil tables: the bullet groups in a gun file and the editor's files.
+// Recoil tables: the bullet groups in a gun file, the editor's files and
+// the upload of the four guns as one image.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "device/discovery_rig.h"
+#include "device/result_codes.h"
+#include "device/sim_rig.h"
 #include "mouse/recoil_editor.h"
+#include "mouse/recoil_upload.h"
 #include "platform/paths.h"
 #include "profile/json_file.h"
 
@@ -93,6 +97,71 @@ TEST(RecoilEditor, SaveImportExportReset) {
   EXPECT_EQ(e.editor.Shown(), RecoilBullet{});
   ASSERT_TRUE(e.editor.SaveBullet({false, 1, false, 2, 3}));
   EXPECT_EQ(JsonFile::Read(e.editor.GunFile(0))["Events"].size(), 12u);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(RecoilUpload, TheWorkedExampleGoesOutIn56ByteChunks) {
+  Editor e;
+  e.editor.Create();
+  ASSERT_TRUE(e.editor.SetBullet(0, 0, {.left = true, .x = 300, .up = true, .y = 2, .delay = 90}));
+  const auto guns = ReadRecoilGuns(e.folder);
+  ASSERT_EQ(guns.size(), 4u);
+  for (const auto& g : guns) EXPECT_EQ(g.size(), 180u);
+  const std::vector<uint8_t> image = BuildRecoilImage(guns);
+  ASSERT_EQ(image.size(), 2920u) << "16 + 8 + 4 × (4 + 4 × 180)";
+  const size_t x_event = 16 + 8 + 4 + 2 * 4;  // gun 0's block, event 2
+  EXPECT_EQ(image[x_event + 3], 44) << "an X of 300 goes out as its low 8 bits";
+
+  test::SimRig rig(sim_mouse_spec());
+  ASSERT_EQ(UploadRecoil(rig.link, guns), result::kSuccess);
+  const std::vector<uint8_t> memory = rig.sim.region(rig.device, SimRegion::recoil);
+  EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.begin() + 2920), image);
+  size_t chunks = 0;
+  for (const SimReport& f : rig.frames())
+    if (f[3] == 0x17) {
+      EXPECT_EQ(test::SimRig::offset16(f), 56 * chunks);
+      ++chunks;
+    }
+  EXPECT_EQ(chunks, (2920u + 55) / 56);
+}
+
+TEST(RecoilUpload, TooLargeOrAsleepSendsNothingAndFaultsAreNeverSuccess) {
+  std::vector<std::vector<MacroEvent>> huge(4);
+  huge[0].resize(60000);
+  test::SimRig cable(sim_mouse_spec());
+  EXPECT_EQ(UploadRecoil(cable.link, huge), kRecoilImageTooLarge);
+  EXPECT_TRUE(cable.frames().empty());
+
+  const std::vector<std::vector<MacroEvent>> small(4, std::vector<MacroEvent>(20));
+  test::SimRig receiver(sim_mouse_spec(), SimLinkKind::receiver);
+  receiver.sim.set_asleep(receiver.device, true);
+  EXPECT_EQ(UploadRecoil(receiver.link, small), result::kNoReply);
+  ASSERT_EQ(receiver.frames().size(), 1u);
+  EXPECT_EQ(receiver.frames()[0][3], 0xAA);
+
+  // 0x03 (1 frame), 0x01, 0x17 × 7 (16 + 8 + 4 × 84 = 360 bytes), 0x02 on the cable.
+  const SimFault faults[] = {{.kind = SimFault::Kind::no_reply},
+                             {.kind = SimFault::Kind::status, .status = 0xFF},
+                             {.kind = SimFault::Kind::status, .status = 0xFE},
+                             {.kind = SimFault::Kind::unplug}};
+  for (const SimFault& fault : faults) {
+    for (int frame = 1; frame <= 10; ++frame) {
+      test::SimRig rig(sim_mouse_spec());
+      SimFault f = fault;
+      f.frame = frame;
+      rig.sim.add_fault(rig.locator, f);
+      EXPECT_NE(UploadRecoil(rig.link, small), result::kSuccess)
+          << "fault " << static_cast<int>(fault.kind) << " at frame " << frame;
+    }
+  }
+  test::SimRig rig(sim_mouse_spec());
+  ASSERT_EQ(UploadRecoil(rig.link, small), result::kSuccess);
+  EXPECT_EQ(rig.frames().size(), 10u) << "the table above covers every frame";
 }
 
 }  // namespace

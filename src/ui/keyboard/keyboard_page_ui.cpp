@@ -13,19 +13,14 @@
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_system_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
+#include "ui/macro/macro_control_ui.h"
 
 namespace corvane {
 namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Macros come to the key tab with the macro editor and its upload; until
-// then the panel offers the keyboard's other functions.
-constexpr std::array<bool, kFunctionCount> kOfferedFunctions = [] {
-  std::array<bool, kFunctionCount> offered = kKeyboardFunctions;
-  offered[kFunctionMacro] = false;
-  return offered;
-}();
+constexpr std::array<bool, kFunctionCount> kOfferedFunctions = kKeyboardFunctions;
 
 // Option and check indicators, and the accent button when it cannot be used,
 // in the skin's colours.
@@ -56,7 +51,8 @@ void fill_panel(QWidget* panel, std::initializer_list<const char*> hidden, QWidg
 
 }  // namespace
 
-CKeyboardPageUI* CKeyboardPageUI::build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message) {
+CKeyboardPageUI* CKeyboardPageUI::build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message,
+                                            AskSink ask) {
   auto* keyboard = dynamic_cast<CTarnKeyboardDevice*>(device);
   if (page == nullptr || keyboard == nullptr) return nullptr;
   QWidget* keys = page->findChild<QWidget*>(QStringLiteral("keys_panel"));
@@ -65,6 +61,7 @@ CKeyboardPageUI* CKeyboardPageUI::build_for(CDevicePageUI* page, CTarnUSBDevice*
   auto* ui = new CKeyboardPageUI(page, *keyboard, std::move(show_message));
   ui->build_key_tab(keys);
   ui->build_system_tab(system);
+  if (QWidget* macros = page->findChild<QWidget*>(QStringLiteral("macro_panel"))) ui->build_macro_tab(macros, std::move(ask));
   keyboard->set_keyboard_view(ui);
   ui->refresh_keyboard(*keyboard, false);
   return ui;
@@ -97,6 +94,18 @@ void CKeyboardPageUI::build_key_tab(QWidget* panel) {
 void CKeyboardPageUI::build_system_tab(QWidget* panel) {
   system_ = new CKeyboardSystemUI(panel);
   fill_panel(panel, {"system_panel_text"}, system_);
+}
+
+void CKeyboardPageUI::build_macro_tab(QWidget* panel, AskSink ask) {
+  macro_ = new CMacroControlUI(device_, show_message_, std::move(ask), panel);
+  // A macro added, renamed, imported or deleted: the key tab's macro choice
+  // and the key buttons' names follow.
+  macro_->set_list_changed([this] {
+    device_.BuildDeviceLists();
+    panel_->set_macro_names(device_.lists().macro_names);
+    refresh_key_buttons(device_);
+  });
+  fill_panel(panel, {"macro_panel_title", "macro_panel_text"}, macro_);
 }
 
 void CKeyboardPageUI::refresh_keyboard(CTarnKeyboardDevice& device, bool after_reset) {

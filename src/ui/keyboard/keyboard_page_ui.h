@@ -18,16 +18,20 @@ class CDevicePageUI;
 class CKeyGridUI;
 class CKeyboardSystemUI;
 class CKeySetControlUI;
+class CMacroControlUI;
 
 class CKeyboardPageUI : public QObject, public KeyboardView {
   Q_OBJECT
  public:
   // Shows a message window: a language key, and the number for a key whose text is a format.
   using MessageSink = std::function<void(const QString& key, std::optional<int> number)>;
+  // Asks a question by its language key; true for OK.
+  using AskSink = std::function<bool(const QString& key)>;
 
   // Builds the keyboard's tabs into `page` for `device`; nullptr when the
   // device is no keyboard or the page lacks its panels.
-  static CKeyboardPageUI* build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message);
+  static CKeyboardPageUI* build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message,
+                                    AskSink ask = {});
   // The keyboard page that a control belongs to, or nullptr.
   static CKeyboardPageUI* of_control(QObject* control);
 
@@ -46,11 +50,13 @@ class CKeyboardPageUI : public QObject, public KeyboardView {
   CKeyGridUI* key_grid() const { return grid_; }
   CKeySetControlUI* key_panel() const { return panel_; }
   CKeyboardSystemUI* system_tab() const { return system_; }
+  CMacroControlUI* macro_editor() const { return macro_; }
 
  private:
   CKeyboardPageUI(CDevicePageUI* page, CTarnKeyboardDevice& device, MessageSink show_message);
   void build_key_tab(QWidget* panel);
   void build_system_tab(QWidget* panel);
+  void build_macro_tab(QWidget* panel, AskSink ask);
   void select_key(int position);
   void show_system();
   void apply_keys();
@@ -62,6 +68,7 @@ class CKeyboardPageUI : public QObject, public KeyboardView {
   CKeyGridUI* grid_ = nullptr;
   CKeySetControlUI* panel_ = nullptr;
   CKeyboardSystemUI* system_ = nullptr;
+  CMacroControlUI* macro_ = nullptr;
 };
 
 }  // namespace corvane

@@ -19,9 +19,13 @@
 #include "device/result_codes.h"
 #include "keyboard/key_function_names.h"
 #include "mouse/mouse_buttons.h"
+#include "mouse/recoil_upload.h"
+#include "platform/paths.h"
+#include "profile/profile_kind.h"
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
+#include "ui/mouse/shoot_control_ui.h"
 
 namespace corvane {
 namespace {
@@ -177,6 +181,9 @@ void CMousePageUI::build_pointer_tab(QWidget* panel) {
     if (key) grid->addWidget(heading(key, content), r, 0);
     grid->addWidget(w, r++, 1);
   }
+  // The recoil editor shares the tab; its files are the mouse folder's.
+  shoot_ = new CShootControlUI(DeviceFolderOf(ProfileKind::mouse), paths::default_data_folder(), content);
+  grid->addWidget(shoot_, r, 0, 1, 2);
   add_to_panel(panel, {"system_panel_text"}, content);
 }
 
@@ -307,7 +314,21 @@ void CMousePageUI::pick_stage_colour(int stage) {
   show_stages();
 }
 
+void CMousePageUI::upload_recoil() {
+  const int r = UploadRecoil(device_.command_link(), ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse)));
+  if (r == kRecoilImageTooLarge) {
+    show_message_(QStringLiteral("recoil_too_large_text"), std::nullopt);
+    return;
+  }
+  report(r);
+}
+
 bool CMousePageUI::notify(const QString& type, const QString& name, int number, bool checked) {
+  if (type == QLatin1String("click") && name == QLatin1String("shootdate_save_btn")) {
+    upload_recoil();
+    return true;
+  }
+  if (shoot_->notify(type, name, number, checked)) return true;
   const auto is = [&](const char* t, const char* n) { return type == QLatin1String(t) && name.startsWith(QLatin1String(n)); };
   if (is("click", "DPI_color_option_")) {
     pick_stage_colour(number);
@@ -377,6 +398,7 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
 
 void CMousePageUI::retranslate() {
   panel_->retranslate();
+  shoot_->retranslate();
   for (size_t s = 0; s < kMouseDpiStages; ++s)
     stages_[s].select->setText(key_text("dpi_stage_text") + QStringLiteral(" %1").arg(s + 1));
   show_buttons();

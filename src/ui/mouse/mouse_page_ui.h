@@ -26,6 +26,7 @@ namespace corvane {
 
 class CDevicePageUI;
 class CKeySetControlUI;
+class CShootControlUI;
 
 class CMousePageUI : public QObject, public MouseView {
   Q_OBJECT
@@ -43,6 +44,7 @@ class CMousePageUI : public QObject, public MouseView {
 
   CTarnMouseDevice& device() const { return device_; }
   CKeySetControlUI* key_panel() const { return panel_; }
+  CShootControlUI* recoil_editor() const { return shoot_; }
   // Tests answer the colour picker themselves.
   void set_colour_picker(ColourPicker picker) { pick_colour_ = std::move(picker); }
 
@@ -66,6 +68,7 @@ class CMousePageUI : public QObject, public MouseView {
   void select_button(int button);
   void store_pointer();
   void pick_stage_colour(int stage);
+  void upload_recoil();
   // The result of a write: a sleeping mouse is said plainly.
   void report(int result);
 
@@ -84,6 +87,7 @@ class CMousePageUI : public QObject, public MouseView {
   QCheckBox* precision_ = nullptr;
   std::vector<QPushButton*> buttons_;
   CKeySetControlUI* panel_ = nullptr;
+  CShootControlUI* shoot_ = nullptr;
 };
 
 }  // namespace corvane

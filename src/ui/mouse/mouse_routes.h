@@ -9,7 +9,7 @@
 
 namespace corvane {
 
-inline constexpr std::array<KeyboardRoute, 19> kMouseRoutes{{
+inline constexpr std::array<KeyboardRoute, 32> kMouseRoutes{{
     {"click", "key_", true},
     {"click", "key_butt_keysave", false},
     {"click", "key_butt_keydefalut", false},
@@ -29,6 +29,20 @@ inline constexpr std::array<KeyboardRoute, 19> kMouseRoutes{{
     {"valuechanged", "double_click_slider", false},
     {"itemselect", "keyset_function_combo", false},
     {"itemselect", "keyset_macro_over_combo", false},
+    // The recoil editor.
+    {"selectchanged", "shoot_gun_op_", true},
+    {"selectchanged", "bullet_op_", true},
+    {"click", "bullet_selected_prev", false},
+    {"click", "bullet_selected_next", false},
+    {"selectchanged", "bullet_x_check", false},
+    {"selectchanged", "bullet_y_check", false},
+    {"killfocus", "bullet_x_eidt", false},
+    {"killfocus", "bullet_y_eidt", false},
+    {"killfocus", "bullet_delay_eidt", false},
+    {"click", "shootdate_import_btn", false},
+    {"click", "shootdate_export_btn", false},
+    {"click", "shootdate_reset_btn", false},
+    {"click", "shootdate_save_btn", false},
 }};
 
 }  // namespace corvane

@@ -13,11 +13,13 @@
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
 #include "mouse/mouse_device.h"
+#include "platform/paths.h"
 #include "profile/json_file.h"
 #include "ui/circle_progress_ui.h"
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/mouse/mouse_page_ui.h"
+#include "ui/mouse/shoot_control_ui.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/text_resource.h"
 
@@ -141,6 +143,36 @@ TEST_F(MousePageTest, ButtonsAreAssignedWithTheKeyPanelAndTheLastLeftClickIsKept
   QApplication::processEvents();
   EXPECT_EQ(profile_block()["SystemStages"]["MouseSpeed"].asInt(), 15);
   EXPECT_EQ(profile_block()["SystemStages"]["ScorllPage"].asInt(), 1);
+}
+
+TEST_F(MousePageTest, RecoilEditorWritesTheGunFileAndTheUploadReachesTheMouse) {
+  plug(SimLinkKind::cable);
+  click(QStringLiteral("system_Op_tab"));
+  click(QStringLiteral("shoot_gun_op_2"));
+  click(QStringLiteral("bullet_op_29"));
+  click(QStringLiteral("bullet_selected_next"));
+  EXPECT_EQ(find<QLabel>(QStringLiteral("bullet_select_index"))->text(), QStringLiteral("30")) << "bullet 29 is the last";
+  click(QStringLiteral("bullet_x_check"));
+  confirm(QStringLiteral("bullet_x_eidt"), QStringLiteral("300"));
+  confirm(QStringLiteral("bullet_delay_eidt"), QString());
+  const Json::Value events = JsonFile::Read(mouse->recoil_editor()->editor().GunFile(2))["Events"];
+  EXPECT_EQ(events[6 * 29 + 2]["Action"].asString(), "down");
+  EXPECT_EQ(events[6 * 29 + 4]["Action"].asString(), "down");
+  EXPECT_EQ(events[6 * 29 + 2]["Button"].asInt(), 300);
+  EXPECT_EQ(events[6 * 29 + 3]["Delay"].asInt(), 0) << "an empty box counts as 0";
+
+  rig.sim.clear_traffic();
+  click(QStringLiteral("shootdate_save_btn"));
+  size_t chunks = 0;
+  for (const SimReport& f : rig.sim.frames_written(locator)) chunks += f[3] == 0x17 ? 1 : 0;
+  EXPECT_EQ(chunks, (2920u + 55) / 56);
+  const std::vector<uint8_t> memory = rig.sim.region(device, SimRegion::recoil);
+  const size_t x_event = 16 + 8 + 2 * (4 + 4 * 180) + 4 + (6 * 29 + 2) * 4;  // after guns 0 and 1
+  EXPECT_EQ(memory[x_event + 3], 44) << "gun 2, bullet 29's X of 300 as its low 8 bits";
+
+  click(QStringLiteral("shootdate_reset_btn"));
+  EXPECT_EQ(JsonFile::Read(mouse->recoil_editor()->editor().GunFile(2))["Events"][6 * 29 + 2]["Button"].asInt(),
+            JsonFile::Read(paths::default_data_folder() / "ShootData_2.Shoot")["Events"][6 * 29 + 2]["Button"].asInt());
 }
 
 TEST(MousePadPage, ShowsChargeRingPictureAndPhoneAndRefreshesOnItsOwn) {

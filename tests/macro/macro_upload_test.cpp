@@ -1,0 +1,154 @@
+// The macro upload against the simulated devices: what reaches their macro
+// memory, the capacity edge, and every frame failing in turn.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "device/sim_rig.h"
+#include "macro/macro_image.h"
+#include "macro/macro_upload.h"
+
+namespace corvane {
+namespace {
+
+using test::SimRig;
+
+MacroEvent key(bool down, uint8_t usage, uint16_t delay) { return {down, usage, macro_type::key, delay}; }
+
+// Two macros whose image (16 + 4 + 4 + 40 + 4 + 40 = 108 bytes) takes two 0x15 chunks.
+MacroBlocks two_macros() {
+  MacroBlocks blocks(2);
+  for (uint8_t i = 0; i < 10; ++i) blocks[0].push_back(key(i % 2 == 0, 0x04 + i, i));
+  for (uint8_t i = 0; i < 10; ++i) blocks[1].push_back({i % 2 == 0, 1, macro_type::mouse_button, 300});
+  return blocks;
+}
+
+std::vector<uint8_t> commands(const SimRig& rig) {
+  std::vector<uint8_t> out;
+  for (const SimReport& f : rig.frames()) out.push_back(f[3]);
+  return out;
+}
+
+std::vector<uint8_t> memory_prefix(const SimRig& rig, size_t n) {
+  const std::vector<uint8_t> m = rig.sim.region(rig.device, SimRegion::macro);
+  return {m.begin(), m.begin() + static_cast<std::ptrdiff_t>(std::min(n, m.size()))};
+}
+
+TEST(MacroUpload, TheImageLandsInTheKeyboardsMacroMemory) {
+  SimRig rig;
+  std::array<uint8_t, kDeviceInfoSize> info{};
+  const MacroBlocks blocks = two_macros();
+  EXPECT_EQ(upload_macro_image(rig.link, info, blocks, false), 0);
+  const std::vector<uint8_t> image = build_macro_image(blocks);
+  EXPECT_EQ(memory_prefix(rig, image.size()), image);
+  EXPECT_EQ(commands(rig), (std::vector<uint8_t>{0x03, 0x01, 0x15, 0x15, 0x02}));
+  EXPECT_EQ(info[6], sim_keyboard_spec().macro_units) << "the information read is kept";
+}
+
+TEST(MacroUpload, AnImageOfExactlyTheCapacityFitsALargerOneIsRefused) {
+  SimDeviceSpec spec = sim_keyboard_spec();
+  spec.macro_units = 1;  // 128 bytes
+  {
+    SimRig rig(spec);
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    const MacroBlocks exact{std::vector<MacroEvent>(25, key(true, 4, 1)), {}};  // 16 + 4 + 104 + 4
+    ASSERT_EQ(macro_image_length(exact), 128u);
+    EXPECT_EQ(upload_macro_image(rig.link, info, exact, false), 0);
+    EXPECT_EQ(memory_prefix(rig, 128), build_macro_image(exact));
+  }
+  {
+    SimRig rig(spec);
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    const MacroBlocks over{std::vector<MacroEvent>(27, key(true, 4, 1))};  // 16 + 2 + 4 + 108
+    ASSERT_EQ(macro_image_length(over), 130u);
+    EXPECT_EQ(upload_macro_image(rig.link, info, over, false), 1) << "(130 - 128) / 4 + 1";
+    EXPECT_EQ(commands(rig), (std::vector<uint8_t>{0x03})) << "nothing is written when it does not fit";
+  }
+}
+
+TEST(MacroUpload, NothingToSendAndNoKeyboard) {
+  SimRig rig;
+  std::array<uint8_t, kDeviceInfoSize> info{};
+  EXPECT_EQ(upload_macro_image(rig.link, info, {}, false), 0);
+  EXPECT_EQ(commands(rig), (std::vector<uint8_t>{0x03})) << "an empty list sends no image";
+
+  rig.link.set_connected(false);
+  rig.sim.clear_traffic();
+  info[6] = 0;  // the last information read says there is no macro memory
+  const MacroBlocks blocks = two_macros();
+  EXPECT_EQ(upload_macro_image(rig.link, info, blocks, false), macro_overflow(108, 0));
+  info[6] = 32;
+  EXPECT_EQ(upload_macro_image(rig.link, info, blocks, false), 0);
+  EXPECT_TRUE(rig.frames().empty());
+}
+
+TEST(MacroUpload, EveryFailingFrameIsReported) {
+  // Frames: 0x03, 0x01, 0x15, 0x15, 0x02.
+  struct Kind {
+    const char* name;
+    SimFault fault;
+    int result;
+  };
+  using K = SimFault::Kind;
+  const Kind kinds[] = {
+      {"no reply", {.kind = K::no_reply}, -1},
+      {"status 0xFF", {.kind = K::status, .status = 0xFF}, -1},
+      {"status 0xFE", {.kind = K::status, .status = 0xFE}, -1},
+      {"write fails", {.kind = K::write_failure}, -1},
+      {"unplug", {.kind = K::unplug}, -1},
+      {"reply of another command first", {.kind = K::other_reply_first, .other_command = 0x1A}, 0},
+  };
+  for (const Kind& k : kinds) {
+    for (int frame = 1; frame <= 5; ++frame) {
+      SimRig rig;
+      SimFault fault = k.fault;
+      fault.frame = frame;
+      rig.sim.add_fault(rig.locator, fault);
+      std::array<uint8_t, kDeviceInfoSize> info{};
+      EXPECT_EQ(upload_macro_image(rig.link, info, two_macros(), false), k.result) << k.name << " at frame " << frame;
+      EXPECT_LE(rig.frames().size(), 5u);
+    }
+  }
+}
+
+TEST(MacroUpload, AMouseBehindTheReceiverIsAskedFirst) {
+  {
+    SimRig rig(sim_mouse_spec(), SimLinkKind::receiver);
+    rig.sim.set_asleep(rig.device, true);
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    EXPECT_EQ(upload_macro_image(rig.link, info, two_macros(), true), 0) << "asleep: nothing sent, no failure";
+    EXPECT_EQ(commands(rig), (std::vector<uint8_t>{0xAA}));
+  }
+  {
+    SimRig rig(sim_mouse_spec(), SimLinkKind::receiver);
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    const MacroBlocks blocks = two_macros();
+    EXPECT_EQ(upload_macro_image(rig.link, info, blocks, true), 0);
+    const std::vector<uint8_t> sent = commands(rig);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0xAA), 4) << "before the read and before 0x01, 0x15, 0x02";
+    const std::vector<uint8_t> image = build_macro_image(blocks);
+    EXPECT_EQ(memory_prefix(rig, image.size()), image);
+  }
+  {
+    // The mouse goes to sleep after the information read: the upload fails.
+    SimRig rig(sim_mouse_spec(), SimLinkKind::receiver);
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    rig.sim.add_fault(rig.locator, SimFault{.kind = SimFault::Kind::no_reply, .frame = 4, .count = 0});
+    EXPECT_EQ(upload_macro_image(rig.link, info, two_macros(), true), -1);
+  }
+}
+
+TEST(DeviceImage, RecoilTablesGoThroughTheSameSequence) {
+  SimDeviceSpec spec = sim_mouse_spec();
+  SimRig rig(spec);
+  const MacroBlocks guns(4, std::vector<MacroEvent>(6, MacroEvent{true, 1, macro_type::mouse_button, 10}));
+  const std::vector<uint8_t> image = build_macro_image(guns);
+  EXPECT_EQ(send_device_image(rig.link, image, write_recoil_data, true), 0);
+  const std::vector<uint8_t> sent = commands(rig);
+  EXPECT_EQ(sent.front(), 0x01);
+  EXPECT_EQ(sent.back(), 0x02);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x17), static_cast<long>((image.size() + 55) / 56));
+}
+
+}  // namespace
+}  // namespace corvane
