@@ -11,6 +11,8 @@
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
+#include <span>
+
 #include "app/device_access.h"
 #include "app/msg_wnd.h"
 #include "app/set_wnd.h"
@@ -30,6 +32,8 @@
 #include "ui/function_tabs.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/keyboard/keyboard_routes.h"
+#include "ui/mouse/mouse_page_ui.h"
+#include "ui/mouse/mouse_routes.h"
 #include "ui/screen/screen_panel_ui.h"
 #include "ui/screen/screen_routes.h"
 #include "ui/mp_device_power_ui.h"
@@ -206,6 +210,8 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   CScreenPanelUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
+  CMousePageUI::build_for(page, device.get(),
+                          [this](const QString& key, std::optional<int> n) { show_message(key, n); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
@@ -463,6 +469,7 @@ void CMainWnd::retranslate() {
     ui->page->retranslate();
     ui->option->retranslate();
     if (auto* keyboard = ui->page->findChild<CKeyboardPageUI*>()) keyboard->retranslate();
+    if (auto* mouse = ui->page->findChild<CMousePageUI*>()) mouse->retranslate();
   }
   show_lighting_label();
   check_device_access();
@@ -544,14 +551,18 @@ void CMainWnd::build_routes() {
   }
   d.on(kItemSelect, QStringLiteral("device_profile_combo"), [this](const Notification&) { profile_chosen(); });
 
-  // The keyboard page's controls go to the page they belong to.
-  for (const KeyboardRoute& r : kKeyboardRoutes) {
-    const auto to_page = [](const Notification& n) {
-      if (CKeyboardPageUI* keyboard = CKeyboardPageUI::of_control(n.control))
-        keyboard->notify(n.type, n.name, n.number, n.checked);
-    };
-    r.prefix ? d.on_prefix(qs(r.type), qs(r.name), to_page) : d.on(qs(r.type), qs(r.name), to_page);
-  }
+  // The keyboard and mouse pages' controls go to the page they belong to.
+  const auto to_page = [](const Notification& n) {
+    if (CKeyboardPageUI* keyboard = CKeyboardPageUI::of_control(n.control)) {
+      keyboard->notify(n.type, n.name, n.number, n.checked);
+    } else if (CMousePageUI* mouse = CMousePageUI::of_control(n.control)) {
+      mouse->notify(n.type, n.name, n.number, n.checked);
+    }
+  };
+  for (std::span<const KeyboardRoute> routes : {std::span<const KeyboardRoute>(kKeyboardRoutes),
+                                                 std::span<const KeyboardRoute>(kMouseRoutes)})
+    for (const KeyboardRoute& r : routes)
+      r.prefix ? d.on_prefix(qs(r.type), qs(r.name), to_page) : d.on(qs(r.type), qs(r.name), to_page);
   for (const ScreenRoute& r : kScreenRoutes) {
     d.on(qs(r.type), qs(r.name), [](const Notification& n) {
       if (CScreenPanelUI* panel = CScreenPanelUI::of_control(n.control)) panel->notify(n.type, n.name, n.number, n.checked);

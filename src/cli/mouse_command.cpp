@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ostream>
 
@@ -10,6 +11,9 @@
 #include "device/power_status.h"
 #include "device/result_codes.h"
 #include "mouse/mouse_device.h"
+#include "mouse/recoil_editor.h"
+#include "mouse/recoil_upload.h"
+#include "platform/paths.h"
 #include "platform/manual_loop.h"
 #include "profile/profile_kind.h"
 #include "profile/profile_list.h"
@@ -112,13 +116,71 @@ int run_pad_status(Context& ctx) {
   });
 }
 
+std::string bullet_text(const RecoilBullet& b) {
+  char line[96];
+  std::snprintf(line, sizeof line, "x %5d  y %5d  delay %5d ms", b.left ? -b.x : b.x, b.up ? -b.y : b.y, b.delay);
+  return line;
+}
+
+int run_recoil(Context& ctx, const MouseCommands& c, const MouseCommandArgs& a) {
+  RecoilEditor editor(DeviceFolderOf(ProfileKind::mouse), paths::default_data_folder());
+  editor.Create();
+  if (c.recoil_set->parsed()) {
+    const RecoilBullet b{a.x < 0, std::abs(a.x), a.y < 0, std::abs(a.y), a.delay};
+    if (!editor.SetBullet(a.gun - 1, a.bullet - 1, b)) {
+      ctx.err << "corvane-ctl: the recoil file of gun " << a.gun << " could not be written\n";
+      return kExitFailed;
+    }
+    print_row(ctx.out, ("gun " + std::to_string(a.gun) + " bullet " + std::to_string(a.bullet)).c_str(),
+              bullet_text(editor.Bullet(a.gun - 1, a.bullet - 1)));
+    return kExitOk;
+  }
+  if (c.recoil_show->parsed()) {
+    for (int g = 0; g < kRecoilGuns; ++g) {
+      if (a.gun != 0 && g != a.gun - 1) continue;
+      ctx.out << "gun " << g + 1 << '\n';
+      const int shown = a.gun != 0 ? kRecoilBullets : 3;
+      for (int b = 0; b < shown; ++b)
+        print_row(ctx.out, ("bullet " + std::to_string(b + 1)).c_str(), bullet_text(editor.Bullet(g, b)));
+    }
+    return kExitOk;
+  }
+  const auto guns = ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse));
+  if (BuildRecoilImage(guns).empty()) {
+    ctx.err << "corvane-ctl: the recoil tables are too large for the mouse (more than 65535 bytes); nothing was sent\n";
+    return kExitFailed;
+  }
+  return with_attached_device(ctx, "mouse", [&](CTarnUSBDevice* device) {
+    if (device == nullptr) {
+      const bool asleep = find_command_interface(*ctx.backend, DeviceKindArg::mouse).has_value();
+      ctx.err << "corvane-ctl: " << (asleep ? kMouseAsleep : "no mouse is attached") << '\n';
+      return asleep ? kExitNoAnswer : kExitNoDevice;
+    }
+    const int r = UploadRecoil(device->command_link(), guns);
+    if (r == result::kSuccess) {
+      ctx.out << "recoil tables written (" << BuildRecoilImage(guns).size() << " bytes)\n";
+      return kExitOk;
+    }
+    ctx.err << "corvane-ctl: " << (r == result::kNoReply ? kMouseAsleep : "the mouse did not take the recoil tables")
+            << '\n';
+    return r == result::kNoReply ? kExitNoAnswer : kExitFailed;
+  });
+}
+
 }  // namespace
+
+bool MouseCommands::recoil_parsed() const {
+  return (recoil_show && recoil_show->parsed()) || (recoil_set && recoil_set->parsed()) ||
+         (recoil_upload && recoil_upload->parsed());
+}
 
 bool MouseCommands::mouse_parsed() const {
   return (show && show->parsed()) || (dpi && dpi->parsed()) || (stage && stage->parsed()) || (rate && rate->parsed());
 }
 
-bool MouseCommands::parsed() const { return mouse_parsed() || (pad_status && pad_status->parsed()); }
+bool MouseCommands::parsed() const {
+  return mouse_parsed() || recoil_parsed() || (pad_status && pad_status->parsed());
+}
 
 std::optional<std::array<uint8_t, 3>> parse_colour(const std::string& text) {
   std::string_view t = text;
@@ -149,6 +211,21 @@ MouseCommands add_mouse_commands(CLI::App& app, MouseCommandArgs& args) {
   CLI::App* pad = app.add_subcommand("pad", "the mouse pad");
   pad->require_subcommand(1);
   c.pad_status = pad->add_subcommand("status", "the charge, the charging state and the phone lying on the pad");
+  CLI::App* recoil = app.add_subcommand("recoil", "the mouse's recoil tables");
+  recoil->require_subcommand(1);
+  c.recoil_show = recoil->add_subcommand("show", "the bullets of a gun (every gun's first three without GUN)");
+  c.recoil_show->add_option("gun", args.gun, "gun 1..4")->check(CLI::Range(1, kRecoilGuns));
+  c.recoil_set = recoil->add_subcommand("set", "set one bullet's correction and delay");
+  c.recoil_set->add_option("gun", args.gun, "gun 1..4")->required()->check(CLI::Range(1, kRecoilGuns));
+  c.recoil_set->add_option("bullet", args.bullet, "bullet 1..30")->required()->check(CLI::Range(1, kRecoilBullets));
+  c.recoil_set->add_option("x", args.x, "horizontal correction, negative to the left")
+      ->required()
+      ->check(CLI::Range(-kMaxRecoilValue, kMaxRecoilValue));
+  c.recoil_set->add_option("y", args.y, "vertical correction, negative upwards")
+      ->required()
+      ->check(CLI::Range(-kMaxRecoilValue, kMaxRecoilValue));
+  c.recoil_set->add_option("delay", args.delay, "ms before the next shot")->required()->check(CLI::Range(0, kMaxRecoilValue));
+  c.recoil_upload = recoil->add_subcommand("upload", "write the four recoil tables to the mouse");
   return c;
 }
 
@@ -169,6 +246,7 @@ int run_mouse_command_on(CTarnMouseDevice& m, bool attached, const MouseCommands
 
 int run_mouse_command(Context& ctx, const MouseCommands& commands, const MouseCommandArgs& args) {
   if (commands.pad_status && commands.pad_status->parsed()) return run_pad_status(ctx);
+  if (commands.recoil_parsed()) return run_recoil(ctx, commands, args);
   return with_attached_device(ctx, "mouse", [&](CTarnUSBDevice* device) {
     if (auto* m = dynamic_cast<CTarnMouseDevice*>(device)) return run_mouse_command_on(*m, true, commands, args, ctx.out, ctx.err);
     // No mouse reached: the profile alone. A mouse whose receiver is there

@@ -6,6 +6,9 @@
 //   corvane-ctl mouse stage N                            (the active stage, 1..5)
 //   corvane-ctl mouse rate HZ                            (125, 250, 500, 1000, 2000)
 //   corvane-ctl pad status
+//   corvane-ctl recoil show [GUN]                        (GUN 1..4; every gun's first bullets without)
+//   corvane-ctl recoil set GUN BULLET X Y DELAY          (BULLET 1..30; X < 0 left, Y < 0 up; DELAY ms)
+//   corvane-ctl recoil upload                            (the four tables to the mouse)
 //
 // Mouse commands act on the selected mouse profile and, when a mouse is
 // attached (or with --demo), on the mouse too.
@@ -33,6 +36,9 @@ struct MouseCommandArgs {
   int value = 0;
   std::string colour;  // RRGGBB
   int rate = 0;
+  int gun = 0;  // 0: every gun
+  int bullet = 0;
+  int x = 0, y = 0, delay = 0;
 };
 
 struct MouseCommands {
@@ -41,6 +47,10 @@ struct MouseCommands {
   CLI::App* stage = nullptr;
   CLI::App* rate = nullptr;
   CLI::App* pad_status = nullptr;
+  CLI::App* recoil_show = nullptr;
+  CLI::App* recoil_set = nullptr;
+  CLI::App* recoil_upload = nullptr;
+  bool recoil_parsed() const;
   bool parsed() const;
   bool mouse_parsed() const;
 };

@@ -49,7 +49,9 @@ struct DevicePage {
 inline constexpr std::array<DevicePage, 4> kDevicePages = {{
     {15, 11, true, "XML\\DeviceXml\\mousedevice.xml"},
     {170, 170, true, "XML\\DeviceXml\\keyboarddevice.xml"},
-    {15, 0, false, "XML\\DeviceXml\\mousepaddevice.xml"},
+    // The pad shows its charge and the phone lying on it, so its power is
+    // polled like a wireless device's.
+    {15, 0, true, "XML\\DeviceXml\\mousepaddevice.xml"},
     {13, 0, false, "XML\\DeviceXml\\hs6533device.xml"},
 }};
 

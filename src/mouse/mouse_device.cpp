@@ -5,6 +5,7 @@
 
 #include "device/device_info.h"
 #include "device/result_codes.h"
+#include "keyboard/key_table_image.h"
 #include "mouse/mouse_buttons.h"
 #include "platform/log.h"
 #include "profile/profile_kind.h"
@@ -227,6 +228,59 @@ int CTarnMouseDevice::SetDpiColour(int stage, uint8_t red, uint8_t green, uint8_
   s.green = green;
   s.blue = blue;
   return store_stages(std::move(stages));
+}
+
+bool CTarnMouseDevice::ButtonSelectable(int button) const {
+  constexpr AssignmentCode kLeftClick{0x10, 0x01, 0x00};
+  const std::vector<KeyAssignRecord>& keys = key_list();
+  if (button < 0 || static_cast<size_t>(button) >= keys.size()) return false;
+  if (keys[static_cast<size_t>(button)].current != kLeftClick) return true;
+  for (size_t b = 0; b < keys.size(); ++b)
+    if (static_cast<int>(b) != button && keys[b].current == kLeftClick) return true;
+  return false;
+}
+
+void CTarnMouseDevice::SelectKey(int button) {
+  selected_button_ = button;
+  CTarnUSBDevice::SelectKey(button);
+}
+
+int CTarnMouseDevice::StoreKeyCode(int button, AssignmentCode code) {
+  std::vector<KeyAssignRecord> keys = key_list();
+  if (button < 0 || static_cast<size_t>(button) >= keys.size()) return 0;
+  keys[static_cast<size_t>(button)].current = code;
+  profile().WriteKeyList(keys);
+  set_key_list(std::move(keys));
+  return 1;
+}
+
+int CTarnMouseDevice::WriteKeyTable(const std::vector<KeyAssignRecord>& keys) {
+  DeviceLink& link = command_link();
+  if (!link.connected()) return result::kNoReply;
+  if (!query_wireless(link)) return result::kNoReply;
+  std::array<uint8_t, kDeviceInfoSize> info = device_info();
+  int r = read_device_info(link, info);
+  if (r != result::kSuccess) return r;
+  set_device_info(info);
+  const size_t size = 3u * info[5];
+  if (link.set_block_size(static_cast<uint16_t>(size)) != 1) return result::kBlockIndexOutOfRange;
+  BuildDeviceLists();  // the macro count decides which macro keys fall back
+  const std::vector<uint8_t> image =
+      build_key_table_image(key_table(), size, key_map(), keys, lists_.macro_names.size(), kNoMouseButton);
+  if (!query_wireless(link)) return result::kNoReply;
+  r = begin_config(link);
+  if (r != result::kSuccess) return r;
+  if (!query_wireless(link)) return result::kNoReply;
+  r = write_key_table(link, image, 0);
+  if (!query_wireless(link)) return result::kNoReply;
+  const int end = end_config(link, 1);
+  return r != result::kSuccess ? r : end;
+}
+
+int CTarnMouseDevice::ApplyKeyAssignment() {
+  const int r = WriteCurrentKeyTable(0);
+  SaveProfile();
+  return r;
 }
 
 void CTarnMouseDevice::ReadPower() {

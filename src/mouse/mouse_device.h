@@ -89,6 +89,20 @@ class CTarnMouseDevice : public LitDevice {
   // for the only enabled stage.
   bool StageSwitchable(int stage) const;
 
+  // --- Buttons (the key list holds one entry per button of the button table).
+  // The last button with the left click cannot be selected for reassignment.
+  bool ButtonSelectable(int button) const;
+  void SelectKey(int button) override;
+  int selected_button() const { return selected_button_; }
+  // Replaces a button's code in the key list and the profile block (saved
+  // with the next apply); 0 for a button the list does not have.
+  int StoreKeyCode(int button, AssignmentCode code);
+  // The key table through the button map, buttons the mouse lacks left out.
+  int WriteKeyTable(const std::vector<KeyAssignRecord>& keys) override;
+  int WriteCurrentKeyTable(int /*block_index*/) override { return WriteKeyTable(key_list()); }
+  // The key table, then the profile file.
+  int ApplyKeyAssignment();
+
  protected:
   void ReadProfileValues(bool reload) override;
   void OnboardValueReported(int value) override;
@@ -105,6 +119,7 @@ class CTarnMouseDevice : public LitDevice {
   DeviceLists lists_;
   std::optional<std::pair<uint16_t, uint16_t>> screen_;
   MouseView* mouse_view_ = nullptr;
+  int selected_button_ = -1;
 };
 
 class CTarnMousePadDevice : public LitDevice {

@@ -10,6 +10,7 @@
 
 #include "device/discovery_rig.h"
 #include "device/result_codes.h"
+#include "mouse/mouse_buttons.h"
 #include "mouse/mouse_device.h"
 #include "profile/json_file.h"
 #include "sim/sim_devices.h"
@@ -301,6 +302,49 @@ TEST(MousePad, ReReadKeepsTheFirst21BytesAndAFailedReadNothing) {
   EXPECT_EQ(rig.pad->kept_block()[1], 5);
   EXPECT_EQ(rig.pad->kept_block()[3], 5);
   EXPECT_EQ(rig.pad->kept_block()[20], 0x77);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(MouseButtons, AssignmentReachesTheKeyTableThroughTheButtonMap) {
+  SimDeviceSpec spec = sim_mouse_spec();
+  spec.factory_keys.erase(spec.factory_keys.begin() + 8);  // no game-mode button
+  spec.key_count = static_cast<uint8_t>(spec.factory_keys.size());
+  AttachedMouse rig(SimLinkKind::receiver, spec);
+  CTarnMouseDevice& m = *rig.mouse_device;
+  EXPECT_EQ(m.key_map()[8], kNoMouseButton) << "a mouse lacking button 8 keeps 0xAA";
+  EXPECT_EQ(m.key_map()[9], 8);
+
+  ASSERT_EQ(m.StoreKeyCode(3, {0x20, 0x00, 0x04}), 1);  // forward becomes A
+  ASSERT_EQ(m.StoreKeyCode(8, {0x20, 0x00, 0x05}), 1);  // the missing button
+  EXPECT_EQ(m.ApplyKeyAssignment(), 1);
+  const std::vector<uint8_t> table = rig.sim.region(rig.device, SimRegion::key_table);
+  // Button 3 (forward, 0x10 0x10) is the mouse's fifth key.
+  EXPECT_EQ(std::vector<uint8_t>(table.begin() + 12, table.begin() + 15), (std::vector<uint8_t>{0x20, 0x00, 0x04}));
+  for (size_t k = 0; k < spec.factory_keys.size(); ++k)
+    EXPECT_NE(table[3 * k + 2], 0x05) << "nothing went to key " << k << " for the missing button";
+  EXPECT_EQ(rig.block()["KeyList"][3]["Assignment"].asInt(), 0x200004);
+  const std::vector<uint8_t> cmds = rig.commands();
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 0xAA), 4) << "asked before the read and each command";
+
+  rig.sim.set_asleep(rig.device, true);
+  EXPECT_EQ(m.ApplyKeyAssignment(), 0);
+}
+
+TEST(MouseButtons, TheLastLeftClickCannotBeReassigned) {
+  AttachedMouse rig;
+  CTarnMouseDevice& m = *rig.mouse_device;
+  EXPECT_FALSE(m.ButtonSelectable(0));
+  EXPECT_TRUE(m.ButtonSelectable(1));
+  ASSERT_EQ(m.StoreKeyCode(3, {0x10, 0x01, 0x00}), 1);
+  EXPECT_TRUE(m.ButtonSelectable(0));
+  ASSERT_EQ(m.StoreKeyCode(0, {0x10, 0x02, 0x00}), 1);
+  EXPECT_FALSE(m.ButtonSelectable(3)) << "now button 3 is protected";
+  EXPECT_FALSE(m.ButtonSelectable(11));
 }
 
 }  // namespace

@@ -1,0 +1,407 @@
+#include "ui/mouse/mouse_page_ui.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "device/result_codes.h"
+#include "keyboard/key_function_names.h"
+#include "mouse/mouse_buttons.h"
+#include "mouse/recoil_upload.h"
+#include "platform/paths.h"
+#include "profile/profile_kind.h"
+#include "ui/device_page_ui.h"
+#include "ui/keyboard/key_set_control_ui.h"
+#include "ui/keyboard/keyboard_texts.h"
+#include "ui/mouse/shoot_control_ui.h"
+
+namespace corvane {
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString numbered(const char* prefix, size_t n) { return QString::fromLatin1(prefix) + QString::number(n); }
+
+// The mouse's panel offers every function a button can have; macros come to
+// it with the macro editor and its upload, the gun key with the recoil upload.
+constexpr std::array<bool, kFunctionCount> kMouseFunctions{true, true, true, true, true,  true,
+                                                           true, true, true, false, false, true};
+
+constexpr const char* kActiveThumb = "Control/SliderBar1_Thumb.png";
+constexpr const char* kIdleThumb = "Control/SliderBar2_Thumb.png";
+constexpr int kPointerSpeedMax = 20;
+constexpr int kWheelLinesMax = 20;
+constexpr int kDoubleClickMin = 200, kDoubleClickMax = 900;
+
+QLabel* heading(std::string_view key, QWidget* parent) {
+  auto* label = new QLabel(key_text(key), parent);
+  label->setProperty("textKey", qs(key));
+  label->setProperty("role", QStringLiteral("caption"));
+  return label;
+}
+
+template <typename T>
+T* keyed(const QString& name, std::string_view key, QWidget* parent) {
+  auto* w = new T(key_text(key), parent);
+  w->setObjectName(name);
+  w->setProperty("textKey", qs(key));
+  return w;
+}
+
+QSlider* slider(const QString& name, int min, int max, QWidget* parent) {
+  auto* s = new QSlider(Qt::Horizontal, parent);
+  s->setObjectName(name);
+  s->setRange(min, max);
+  s->setMinimumWidth(200);
+  return s;
+}
+
+void add_to_panel(QWidget* panel, std::initializer_list<const char*> hidden, QWidget* content) {
+  for (const char* name : hidden)
+    if (auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name))) label->setVisible(false);
+  auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
+  if (layout == nullptr) layout = new QVBoxLayout(panel);
+  layout->insertWidget(std::max(0, layout->count() - 1), content);
+}
+
+}  // namespace
+
+CMousePageUI* CMousePageUI::build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message) {
+  auto* mouse = dynamic_cast<CTarnMouseDevice*>(device);
+  if (page == nullptr || mouse == nullptr) return nullptr;
+  QWidget* cursor = page->findChild<QWidget*>(QStringLiteral("cursor_panel"));
+  QWidget* keys = page->findChild<QWidget*>(QStringLiteral("keys_panel"));
+  QWidget* system = page->findChild<QWidget*>(QStringLiteral("system_panel"));
+  if (cursor == nullptr || keys == nullptr || system == nullptr) return nullptr;
+  auto* ui = new CMousePageUI(page, *mouse, std::move(show_message));
+  ui->build_dpi_tab(cursor);
+  ui->build_key_tab(keys);
+  ui->build_pointer_tab(system);
+  // The screen size goes into the mouse's block; it is taken once, here.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize pixels = screen->size() * screen->devicePixelRatio();
+    mouse->set_screen_size(static_cast<uint16_t>(pixels.width()), static_cast<uint16_t>(pixels.height()));
+  }
+  mouse->set_mouse_view(ui);
+  ui->refresh_mouse(*mouse);
+  return ui;
+}
+
+CMousePageUI* CMousePageUI::of_control(QObject* control) {
+  for (QObject* o = control; o != nullptr; o = o->parent())
+    if (auto* page = qobject_cast<CDevicePageUI*>(o)) return page->findChild<CMousePageUI*>();
+  return nullptr;
+}
+
+CMousePageUI::CMousePageUI(CDevicePageUI* page, CTarnMouseDevice& device, MessageSink show_message)
+    : QObject(page), page_(page), device_(device), show_message_(std::move(show_message)) {
+  setObjectName(QStringLiteral("mouse_page_ui"));
+  pick_colour_ = [page](const QColor& current) -> std::optional<QColor> {
+    const QColor picked = QColorDialog::getColor(current, page, QStringLiteral("PalletDialog"));
+    if (!picked.isValid()) return std::nullopt;
+    return picked;
+  };
+}
+
+void CMousePageUI::build_dpi_tab(QWidget* panel) {
+  auto* content = new QWidget(panel);
+  auto* grid = new QGridLayout(content);
+  grid->setContentsMargins(0, 4, 0, 0);
+  grid->setHorizontalSpacing(12);
+  grid->addWidget(heading("dpi_stages_title", content), 0, 0, 1, 5);
+  select_group_ = new QButtonGroup(content);
+  for (size_t s = 0; s < kMouseDpiStages; ++s) {
+    StageRow& row = stages_[s];
+    row.layout = new QWidget(content);
+    row.layout->setObjectName(numbered("DPI_layout_", s));
+    auto* h = new QHBoxLayout(row.layout);
+    h->setContentsMargins(0, 0, 0, 0);
+    row.select = new QRadioButton(key_text("dpi_stage_text") + QStringLiteral(" %1").arg(s + 1), content);
+    row.select->setObjectName(numbered("DPI_select_check_", s));
+    select_group_->addButton(row.select, static_cast<int>(s));
+    row.enable = new QCheckBox(content);
+    row.enable->setObjectName(numbered("DPI_enable_check_", s));
+    row.slider = slider(numbered("DPI_slider_", s), 0, 0, row.layout);
+    row.edit = new QLineEdit(row.layout);
+    row.edit->setObjectName(numbered("DPI_edit_", s));
+    row.edit->setFixedWidth(70);
+    row.colour = new QPushButton(row.layout);
+    row.colour->setObjectName(numbered("DPI_color_option_", s));
+    row.colour->setFixedSize(28, 18);
+    h->addWidget(row.slider, 1);
+    h->addWidget(row.edit);
+    h->addWidget(row.colour);
+    const int r = static_cast<int>(s) + 1;
+    grid->addWidget(row.enable, r, 0);
+    grid->addWidget(row.select, r, 1);
+    grid->addWidget(row.layout, r, 2);
+  }
+  const int rate_row = static_cast<int>(kMouseDpiStages) + 1;
+  grid->addWidget(heading("polling_rate_title", content), rate_row, 0, 1, 2);
+  auto* rates = new QWidget(content);
+  auto* h = new QHBoxLayout(rates);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* group = new QButtonGroup(rates);
+  for (size_t i = 0; i < rates_.size(); ++i) {
+    rates_[i] = keyed<QRadioButton>(numbered("polling_rate_option_", i),
+                                    "polling_rate_option_text_" + std::to_string(i), rates);
+    group->addButton(rates_[i], static_cast<int>(i));
+    h->addWidget(rates_[i]);
+  }
+  h->addStretch(1);
+  grid->addWidget(rates, rate_row, 2);
+  add_to_panel(panel, {"cursor_panel_text"}, content);
+}
+
+void CMousePageUI::build_pointer_tab(QWidget* panel) {
+  auto* content = new QWidget(panel);
+  auto* grid = new QGridLayout(content);
+  grid->setContentsMargins(0, 4, 0, 0);
+  grid->addWidget(heading("pointer_title", content), 0, 0, 1, 2);
+  pointer_speed_ = slider(QStringLiteral("pointer_speed_slider"), 1, kPointerSpeedMax, content);
+  scroll_speed_ = slider(QStringLiteral("scroll_speed_slider"), 1, kWheelLinesMax, content);
+  scroll_page_ = keyed<QCheckBox>(QStringLiteral("scrolls_page_check"), "scrolls_page_text", content);
+  double_click_ = slider(QStringLiteral("double_click_slider"), kDoubleClickMin, kDoubleClickMax, content);
+  precision_ = keyed<QCheckBox>(QStringLiteral("pointer_precision_check"), "pointer_precision_text", content);
+  int r = 1;
+  for (auto [key, w] : {std::pair<const char*, QWidget*>{"pointer_speed_text", pointer_speed_},
+                        {"scroll_speed_text", scroll_speed_}, {nullptr, scroll_page_},
+                        {"double_click_text", double_click_}, {nullptr, precision_}}) {
+    if (key) grid->addWidget(heading(key, content), r, 0);
+    grid->addWidget(w, r++, 1);
+  }
+  // The recoil editor shares the tab; its files are the mouse folder's.
+  shoot_ = new CShootControlUI(DeviceFolderOf(ProfileKind::mouse), paths::default_data_folder(), content);
+  grid->addWidget(shoot_, r, 0, 1, 2);
+  add_to_panel(panel, {"system_panel_text"}, content);
+}
+
+void CMousePageUI::build_key_tab(QWidget* panel) {
+  auto* content = new QWidget(panel);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(heading("mouse_buttons_title", content));
+  auto* list = new QWidget(content);
+  auto* grid = new QGridLayout(list);
+  grid->setContentsMargins(0, 0, 0, 0);
+  for (size_t b = 0; b < kMouseButtonTable.size(); ++b) {
+    auto* button = new QPushButton(list);
+    button->setObjectName(numbered("key_", b));
+    button->setCheckable(true);
+    grid->addWidget(button, static_cast<int>(b / 4), static_cast<int>(b % 4));
+    buttons_.push_back(button);
+  }
+  layout->addWidget(list);
+  panel_ = new CKeySetControlUI(kMouseFunctions, content);
+  layout->addWidget(panel_);
+  add_to_panel(panel, {"keys_panel_title", "keys_panel_text"}, content);
+}
+
+void CMousePageUI::refresh_mouse(CTarnMouseDevice& device) {
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { refresh_mouse(device_); }, Qt::QueuedConnection);
+    return;
+  }
+  (void)device;
+  show_stages();
+  show_pointer();
+  show_buttons();
+  const int selected = device_.selected_button();
+  if (selected >= 0) select_button(selected);
+}
+
+void CMousePageUI::show_stages() {
+  const DpiScale& scale = device_.dpi_scale();
+  const std::vector<DpiStageRecord>& stages = device_.dpi_stages();
+  const int active = device_.active_stage();
+  for (size_t s = 0; s < kMouseDpiStages; ++s) {
+    StageRow& row = stages_[s];
+    const DpiStageRecord stage = s < stages.size() ? stages[s] : DpiStageRecord{};
+    const QSignalBlocker b1(row.slider), b2(row.enable), b3(row.select), b4(row.edit);
+    row.slider->setRange(0, scale.positions);
+    row.slider->setValue(stage.dpi_x);
+    row.edit->setText(QString::number(dpi_figure(scale, stage.dpi_x)));
+    const bool is_active = static_cast<int>(s) == active;
+    row.slider->setProperty("thumbImage", QString::fromLatin1(is_active ? kActiveThumb : kIdleThumb));
+    row.select->setChecked(is_active);
+    row.enable->setChecked(stage.active != 0);
+    row.enable->setEnabled(device_.StageSwitchable(static_cast<int>(s)) || stage.active == 0);
+    row.layout->setEnabled(stage.active != 0);
+    row.colour->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #3a4150;")
+                                  .arg(QColor(stage.red, stage.green, stage.blue).name()));
+    row.colour->setProperty("stageColour", QColor(stage.red, stage.green, stage.blue));
+  }
+  // An index the options do not offer shows as the first option.
+  const int rate = device_.report_rate();
+  for (size_t i = 0; i < rates_.size(); ++i) {
+    const QSignalBlocker block(rates_[i]);
+    rates_[i]->setChecked(static_cast<int>(i) == (rate < kMouseReportRates ? rate : 0));
+  }
+}
+
+void CMousePageUI::show_pointer() {
+  const MousePointerSettings p = device_.pointer_settings();
+  const QSignalBlocker b1(pointer_speed_), b2(scroll_speed_), b3(scroll_page_), b4(double_click_), b5(precision_);
+  pointer_speed_->setValue(p.speed);
+  scroll_speed_->setValue(p.wheel_lines);
+  scroll_page_->setChecked(p.scroll_page);
+  double_click_->setValue(p.double_click);
+  precision_->setChecked(p.precision);
+}
+
+void CMousePageUI::show_buttons() {
+  const std::vector<KeyAssignRecord>& keys = device_.key_list();
+  const std::vector<uint8_t>& map = device_.key_map();
+  for (size_t b = 0; b < buttons_.size(); ++b) {
+    // Only the buttons found in the mouse's key table are offered.
+    const bool present = b < keys.size() && (map.empty() || (b < map.size() && map[b] != kNoMouseButton));
+    buttons_[b]->setVisible(present);
+    if (!present) continue;
+    const KeyButtonTip tip = key_button_tip(keys[b].current, keys[b].fallback, device_.lists().macro_names, core_translate);
+    buttons_[b]->setText(QString::fromStdString(tip.title));
+    buttons_[b]->setChecked(static_cast<int>(b) == device_.selected_button());
+  }
+}
+
+void CMousePageUI::select_button(int button) {
+  const std::vector<KeyAssignRecord>& keys = device_.key_list();
+  if (button < 0 || static_cast<size_t>(button) >= keys.size()) return;
+  device_.SelectKey(button);
+  const KeyAssignRecord& record = keys[static_cast<size_t>(button)];
+  const KeyButtonTip tip = key_button_tip(record.current, record.fallback, device_.lists().macro_names, core_translate);
+  panel_->load(record, QString::fromStdString(tip.title));
+  for (size_t b = 0; b < buttons_.size(); ++b) buttons_[b]->setChecked(static_cast<int>(b) == button);
+}
+
+void CMousePageUI::report(int result) {
+  if (result == result::kSuccess || !device_.command_link().connected()) return;
+  show_message_(QString::fromLatin1(device_.command_link().on_receiver() && result == result::kNoReply
+                                        ? "mouse_sleep_text"
+                                        : "mouse_write_failed_text"),
+                std::nullopt);
+}
+
+void CMousePageUI::store_pointer() {
+  MousePointerSettings p = device_.pointer_settings();
+  p.speed = pointer_speed_->value();
+  p.wheel_lines = scroll_speed_->value();
+  p.scroll_page = scroll_page_->isChecked();
+  p.double_click = double_click_->value();
+  p.precision = precision_->isChecked();
+  device_.SetPointerSettings(p);
+}
+
+void CMousePageUI::pick_stage_colour(int stage) {
+  if (picking_ || stage < 0 || static_cast<size_t>(stage) >= kMouseDpiStages) return;
+  picking_ = true;  // a second click while the picker is open opens none
+  const QColor current = stages_[static_cast<size_t>(stage)].colour->property("stageColour").value<QColor>();
+  const std::optional<QColor> picked = pick_colour_(current);
+  picking_ = false;
+  if (!picked) return;  // cancelled: nothing changes, nothing is written
+  report(device_.SetDpiColour(stage, static_cast<uint8_t>(picked->red()), static_cast<uint8_t>(picked->green()),
+                              static_cast<uint8_t>(picked->blue())));
+  show_stages();
+}
+
+void CMousePageUI::upload_recoil() {
+  const int r = UploadRecoil(device_.command_link(), ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse)));
+  if (r == kRecoilImageTooLarge) {
+    show_message_(QStringLiteral("recoil_too_large_text"), std::nullopt);
+    return;
+  }
+  report(r);
+}
+
+bool CMousePageUI::notify(const QString& type, const QString& name, int number, bool checked) {
+  if (type == QLatin1String("click") && name == QLatin1String("shootdate_save_btn")) {
+    upload_recoil();
+    return true;
+  }
+  if (shoot_->notify(type, name, number, checked)) return true;
+  const auto is = [&](const char* t, const char* n) { return type == QLatin1String(t) && name.startsWith(QLatin1String(n)); };
+  if (is("click", "DPI_color_option_")) {
+    pick_stage_colour(number);
+  } else if (is("selectchanged", "DPI_select_check_")) {
+    if (!checked) return true;
+    report(device_.SelectDpiStage(number));
+    show_stages();
+  } else if (is("selectchanged", "DPI_enable_check_")) {
+    report(device_.EnableDpiStage(number, checked));
+    show_stages();
+  } else if (is("movevaluechanged", "DPI_slider_")) {
+    // While dragging only the figure follows.
+    StageRow& row = stages_[static_cast<size_t>(std::clamp<int>(number, 0, kMouseDpiStages - 1))];
+    row.edit->setText(QString::number(dpi_figure(device_.dpi_scale(), row.slider->value())));
+  } else if (is("valuechanged", "DPI_slider_")) {
+    if (number < 0 || static_cast<size_t>(number) >= kMouseDpiStages) return true;
+    report(device_.SetDpiPosition(number, stages_[static_cast<size_t>(number)].slider->value()));
+    show_stages();
+  } else if (is("killfocus", "DPI_edit_")) {
+    if (number < 0 || static_cast<size_t>(number) >= kMouseDpiStages) return true;
+    bool ok = false;
+    const int figure = stages_[static_cast<size_t>(number)].edit->text().trimmed().toInt(&ok);
+    if (ok) report(device_.SetDpiFigure(number, figure));
+    show_stages();
+  } else if (is("selectchanged", "polling_rate_option_")) {
+    if (!checked) return true;
+    report(device_.SetReportRate(number));
+    show_stages();
+  } else if (name == QLatin1String("pointer_speed_slider") || name == QLatin1String("scroll_speed_slider") ||
+             name == QLatin1String("double_click_slider") || name == QLatin1String("pointer_precision_check")) {
+    store_pointer();
+  } else if (name == QLatin1String("scrolls_page_check")) {
+    store_pointer();
+  } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_keysave")) {
+    if (!panel_->has_key()) return true;
+    device_.StoreKeyCode(device_.selected_button(), panel_->read_code());
+    show_buttons();
+    panel_->set_change_buttons_enabled(true);
+  } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_keydefalut")) {
+    if (!panel_->has_key()) return true;
+    panel_->show_default();
+    panel_->set_change_buttons_enabled(true);
+  } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_keycancel")) {
+    select_button(device_.selected_button());
+    panel_->set_change_buttons_enabled(false);
+  } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_prosave")) {
+    report(device_.ApplyKeyAssignment());
+    show_buttons();
+    panel_->set_change_buttons_enabled(false);
+  } else if (is("click", "key_") && number >= 0) {
+    if (!device_.ButtonSelectable(number)) {
+      // The last left click stays: the button is not selected.
+      show_buttons();
+      show_message_(QStringLiteral("message_text_6"), std::nullopt);
+      return true;
+    }
+    select_button(number);
+  } else if (type == QLatin1String("itemselect") && name == QLatin1String("keyset_function_combo")) {
+    panel_->function_chosen();
+  } else if (type == QLatin1String("itemselect") && name == QLatin1String("keyset_macro_over_combo")) {
+    panel_->repeat_mode_chosen();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CMousePageUI::retranslate() {
+  panel_->retranslate();
+  shoot_->retranslate();
+  for (size_t s = 0; s < kMouseDpiStages; ++s)
+    stages_[s].select->setText(key_text("dpi_stage_text") + QStringLiteral(" %1").arg(s + 1));
+  show_buttons();
+}
+
+}  // namespace corvane

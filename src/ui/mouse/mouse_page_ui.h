@@ -1,0 +1,93 @@
+// The mouse's part of its device page: the DPI tab (five stages with their
+// check, slider, figure and colour; the report rate), the pointer settings
+// on the system tab and the button tab with the key assignment panel. It is
+// the mouse device's MouseView and handles its controls' notifications by
+// name (mouse_routes.h).
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "mouse/mouse_device.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QWidget;
+
+namespace corvane {
+
+class CDevicePageUI;
+class CKeySetControlUI;
+class CShootControlUI;
+
+class CMousePageUI : public QObject, public MouseView {
+  Q_OBJECT
+ public:
+  using MessageSink = std::function<void(const QString& key, std::optional<int> number)>;
+  // Picks a colour for a stage; nullopt when the user cancels.
+  using ColourPicker = std::function<std::optional<QColor>(const QColor& current)>;
+
+  static CMousePageUI* build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message);
+  static CMousePageUI* of_control(QObject* control);
+
+  bool notify(const QString& type, const QString& name, int number, bool checked);
+  void refresh_mouse(CTarnMouseDevice& device) override;
+  void retranslate();
+
+  CTarnMouseDevice& device() const { return device_; }
+  CKeySetControlUI* key_panel() const { return panel_; }
+  CShootControlUI* recoil_editor() const { return shoot_; }
+  // Tests answer the colour picker themselves.
+  void set_colour_picker(ColourPicker picker) { pick_colour_ = std::move(picker); }
+
+ private:
+  struct StageRow {
+    QWidget* layout = nullptr;
+    QCheckBox* enable = nullptr;
+    QRadioButton* select = nullptr;
+    QSlider* slider = nullptr;
+    QLineEdit* edit = nullptr;
+    QPushButton* colour = nullptr;
+  };
+
+  CMousePageUI(CDevicePageUI* page, CTarnMouseDevice& device, MessageSink show_message);
+  void build_dpi_tab(QWidget* panel);
+  void build_pointer_tab(QWidget* panel);
+  void build_key_tab(QWidget* panel);
+  void show_stages();
+  void show_pointer();
+  void show_buttons();
+  void select_button(int button);
+  void store_pointer();
+  void pick_stage_colour(int stage);
+  void upload_recoil();
+  // The result of a write: a sleeping mouse is said plainly.
+  void report(int result);
+
+  CDevicePageUI* page_;
+  CTarnMouseDevice& device_;
+  MessageSink show_message_;
+  ColourPicker pick_colour_;
+  bool picking_ = false;
+  std::array<StageRow, kMouseDpiStages> stages_{};
+  std::array<QRadioButton*, kMouseReportRates> rates_{};
+  QButtonGroup* select_group_ = nullptr;
+  QSlider* pointer_speed_ = nullptr;
+  QSlider* scroll_speed_ = nullptr;
+  QCheckBox* scroll_page_ = nullptr;
+  QSlider* double_click_ = nullptr;
+  QCheckBox* precision_ = nullptr;
+  std::vector<QPushButton*> buttons_;
+  CKeySetControlUI* panel_ = nullptr;
+  CShootControlUI* shoot_ = nullptr;
+};
+
+}  // namespace corvane

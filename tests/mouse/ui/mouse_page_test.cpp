@@ -1,0 +1,206 @@
+// The mouse page and the pad's power display, clicked by control name: what
+// the simulated mouse's memory and the profile file hold afterwards.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/window_rig.h"
+#include "device/device_kinds.h"
+#include "mouse/mouse_device.h"
+#include "platform/paths.h"
+#include "profile/json_file.h"
+#include "ui/circle_progress_ui.h"
+#include "ui/device_page_ui.h"
+#include "ui/keyboard/key_set_control_ui.h"
+#include "ui/mouse/mouse_page_ui.h"
+#include "ui/mouse/shoot_control_ui.h"
+#include "ui/mp_device_power_ui.h"
+#include "ui/text_resource.h"
+
+namespace corvane {
+namespace {
+
+using testing::DialogAnswerer;
+using testing::WindowRig;
+
+class MousePageTest : public ::testing::Test {
+ protected:
+  void plug(SimLinkKind link = SimLinkKind::receiver) {
+    ASSERT_TRUE(rig.init());
+    locator = rig.plug(sim_mouse_spec(), link);
+    device = rig.sim.device_of(locator);
+    page = rig.window->page_of(rig.entry(kMouseKind));
+    ASSERT_NE(page, nullptr);
+    mouse = page->findChild<CMousePageUI*>();
+    ASSERT_NE(mouse, nullptr) << "the mouse page has its tabs";
+  }
+  template <typename T = QWidget>
+  T* find(const QString& name) {
+    T* w = page->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  void click(const QString& name) {
+    if (auto* b = find<QAbstractButton>(name)) b->click();
+    QApplication::processEvents();
+  }
+  void confirm(const QString& edit_name, const QString& text) {
+    auto* edit = find<QLineEdit>(edit_name);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  std::vector<uint8_t> config() const {
+    const std::vector<uint8_t> m = rig.sim.region(device, SimRegion::config);
+    return {m.begin(), m.begin() + kMouseSettingsBlockSize};
+  }
+  Json::Value profile_block() { return JsonFile::Read(mouse->device().profile().ProfilePath())["Device"][0]; }
+
+  WindowRig rig;
+  std::string locator;
+  SimDeviceId device = kNoSimDevice;
+  CDevicePageUI* page = nullptr;
+  CMousePageUI* mouse = nullptr;
+};
+
+TEST_F(MousePageTest, DpiTabShowsFiguresAndEveryChangeReachesTheMouseAndTheProfile) {
+  plug();
+  click(QStringLiteral("cursor_Op_tab"));
+  EXPECT_EQ(find<QLineEdit>(QStringLiteral("DPI_edit_1"))->text(), QStringLiteral("400")) << "DPI, not steps";
+  EXPECT_EQ(find<QSlider>(QStringLiteral("DPI_slider_1"))->maximum(), 520);
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("DPI_select_check_1"))->isChecked());
+  EXPECT_FALSE(find<QCheckBox>(QStringLiteral("DPI_enable_check_1"))->isEnabled()) << "the active stage stays on";
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("polling_rate_option_3"))->isChecked());
+
+  confirm(QStringLiteral("DPI_edit_2"), QStringLiteral("3150"));
+  EXPECT_EQ(find<QLineEdit>(QStringLiteral("DPI_edit_2"))->text(), QStringLiteral("3150"));
+  EXPECT_EQ(find<QSlider>(QStringLiteral("DPI_slider_2"))->value(), 62);
+  click(QStringLiteral("DPI_select_check_4"));
+  click(QStringLiteral("polling_rate_option_0"));
+  click(QStringLiteral("DPI_enable_check_0"));
+  EXPECT_FALSE(find<QWidget>(QStringLiteral("DPI_layout_0"))->isEnabled());
+
+  mouse->set_colour_picker([](const QColor&) { return std::optional<QColor>(QColor(1, 2, 3)); });
+  click(QStringLiteral("DPI_color_option_3"));
+  mouse->set_colour_picker([](const QColor&) { return std::nullopt; });
+  click(QStringLiteral("DPI_color_option_2"));
+
+  const std::vector<uint8_t> c = config();
+  EXPECT_EQ(c[11], 0);
+  EXPECT_EQ(c[12], 4);
+  EXPECT_EQ(c[14], 0);
+  EXPECT_EQ(c[14 + 18 + 2], 62);
+  EXPECT_EQ(std::vector<uint8_t>(c.begin() + 14 + 27 + 6, c.begin() + 14 + 27 + 9), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(std::vector<uint8_t>(c.begin() + 14 + 18 + 6, c.begin() + 14 + 18 + 9), (std::vector<uint8_t>{0, 0, 255}))
+      << "a cancelled picker changes nothing";
+  const Json::Value b = profile_block();
+  EXPECT_EQ(b["DPIStages"]["StageActive"].asInt(), 4);
+  EXPECT_EQ(b["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt(), 62);
+  EXPECT_EQ(b["ReportStages"]["StageActive"].asInt(), 0);
+}
+
+TEST_F(MousePageTest, TheMousesStageButtonIsFollowedLiveAndASleepingMouseIsSaidPlainly) {
+  plug();
+  rig.sim.switch_dpi_stage(device, 3);
+  ASSERT_TRUE(rig.loop.wait_for_post(std::chrono::milliseconds(10000)));
+  rig.loop.run_pending();
+  QApplication::processEvents();
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("DPI_select_check_3"))->isChecked());
+
+  rig.sim.set_asleep(device, true);
+  DialogAnswerer answer(true);
+  click(QStringLiteral("DPI_select_check_0"));
+  ASSERT_FALSE(answer.texts.isEmpty());
+  EXPECT_TRUE(answer.texts.back().contains(tr_key(QStringLiteral("mouse_sleep_text")))) << answer.texts.back().toStdString();
+  EXPECT_EQ(profile_block()["DPIStages"]["StageActive"].asInt(), 0) << "the profile keeps the change";
+}
+
+TEST_F(MousePageTest, ButtonsAreAssignedWithTheKeyPanelAndTheLastLeftClickIsKept) {
+  plug(SimLinkKind::cable);
+  click(QStringLiteral("key_Op_tab"));
+  DialogAnswerer answer(true);
+  click(QStringLiteral("key_0"));
+  ASSERT_EQ(answer.texts.size(), 1);
+  EXPECT_NE(mouse->device().selected_button(), 0);
+
+  click(QStringLiteral("key_3"));
+  EXPECT_EQ(mouse->device().selected_button(), 3);
+  click(QStringLiteral("key_butt_keydefalut"));
+  click(QStringLiteral("key_butt_keysave"));
+  click(QStringLiteral("key_butt_prosave"));
+  EXPECT_EQ(profile_block()["KeyList"][3]["Assignment"].asInt(), profile_block()["KeyList"][3]["DefaultAssignment"].asInt());
+  EXPECT_FALSE(find<QWidget>(QStringLiteral("key_10"))->isHidden()) << "every button of the mouse is offered";
+
+  click(QStringLiteral("system_Op_tab"));
+  find<QSlider>(QStringLiteral("pointer_speed_slider"))->setValue(15);
+  click(QStringLiteral("scrolls_page_check"));
+  QApplication::processEvents();
+  EXPECT_EQ(profile_block()["SystemStages"]["MouseSpeed"].asInt(), 15);
+  EXPECT_EQ(profile_block()["SystemStages"]["ScorllPage"].asInt(), 1);
+}
+
+TEST_F(MousePageTest, RecoilEditorWritesTheGunFileAndTheUploadReachesTheMouse) {
+  plug(SimLinkKind::cable);
+  click(QStringLiteral("system_Op_tab"));
+  click(QStringLiteral("shoot_gun_op_2"));
+  click(QStringLiteral("bullet_op_29"));
+  click(QStringLiteral("bullet_selected_next"));
+  EXPECT_EQ(find<QLabel>(QStringLiteral("bullet_select_index"))->text(), QStringLiteral("30")) << "bullet 29 is the last";
+  click(QStringLiteral("bullet_x_check"));
+  confirm(QStringLiteral("bullet_x_eidt"), QStringLiteral("300"));
+  confirm(QStringLiteral("bullet_delay_eidt"), QString());
+  const Json::Value events = JsonFile::Read(mouse->recoil_editor()->editor().GunFile(2))["Events"];
+  EXPECT_EQ(events[6 * 29 + 2]["Action"].asString(), "down");
+  EXPECT_EQ(events[6 * 29 + 4]["Action"].asString(), "down");
+  EXPECT_EQ(events[6 * 29 + 2]["Button"].asInt(), 300);
+  EXPECT_EQ(events[6 * 29 + 3]["Delay"].asInt(), 0) << "an empty box counts as 0";
+
+  rig.sim.clear_traffic();
+  click(QStringLiteral("shootdate_save_btn"));
+  size_t chunks = 0;
+  for (const SimReport& f : rig.sim.frames_written(locator)) chunks += f[3] == 0x17 ? 1 : 0;
+  EXPECT_EQ(chunks, (2920u + 55) / 56);
+  const std::vector<uint8_t> memory = rig.sim.region(device, SimRegion::recoil);
+  const size_t x_event = 16 + 8 + 2 * (4 + 4 * 180) + 4 + (6 * 29 + 2) * 4;  // after guns 0 and 1
+  EXPECT_EQ(memory[x_event + 3], 44) << "gun 2, bullet 29's X of 300 as its low 8 bits";
+
+  click(QStringLiteral("shootdate_reset_btn"));
+  EXPECT_EQ(JsonFile::Read(mouse->recoil_editor()->editor().GunFile(2))["Events"][6 * 29 + 2]["Button"].asInt(),
+            JsonFile::Read(paths::default_data_folder() / "ShootData_2.Shoot")["Events"][6 * 29 + 2]["Button"].asInt());
+}
+
+TEST(MousePadPage, ShowsChargeRingPictureAndPhoneAndRefreshesOnItsOwn) {
+  WindowRig rig;
+  ASSERT_TRUE(rig.init());
+  const std::string locator = rig.plug(sim_mouse_pad_spec());
+  const SimDeviceId pad = rig.sim.device_of(locator);
+  rig.loop.advance(std::chrono::milliseconds(100));
+  QApplication::processEvents();
+  CMpDevicePowerUI* power = nullptr;
+  for (CMpDevicePowerUI* p : rig.window->findChildren<CMpDevicePowerUI*>())
+    if (p->kind_code() == 3) power = p;
+  ASSERT_NE(power, nullptr);
+  ASSERT_TRUE(power->has_status());
+  EXPECT_EQ(power->findChild<QLabel*>(QStringLiteral("device_power_value"))->text(), QStringLiteral("80%"));
+  EXPECT_EQ(power->findChild<CCircleProgressUI*>(QStringLiteral("device_Power_progress"))->value(), 20);
+  EXPECT_EQ(power->status_image(), QStringLiteral("power/powering.png"));
+  EXPECT_EQ(power->phone_text_key(), QStringLiteral("Phone_type_samsung"));
+
+  rig.sim.with_firmware(pad, [](SimFirmware& fw) {
+    fw.region(SimRegion::status)[0] = 250;
+    fw.region(SimRegion::status)[5] = 1;
+  });
+  rig.loop.advance(std::chrono::milliseconds(5000));
+  QApplication::processEvents();
+  EXPECT_EQ(power->findChild<QLabel*>(QStringLiteral("device_power_value"))->text(), QStringLiteral("100%"));
+  EXPECT_EQ(power->phone_text_key(), QStringLiteral("Phone_type_iphone"));
+}
+
+}  // namespace
+}  // namespace corvane
