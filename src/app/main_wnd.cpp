@@ -30,6 +30,8 @@
 #include "ui/function_tabs.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/keyboard/keyboard_routes.h"
+#include "ui/headset/headset_page_ui.h"
+#include "ui/headset/headset_routes.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/skin_loader.h"
 #include "ui/text_resource.h"
@@ -197,6 +199,7 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   page->attach(device.get(), power);
   CKeyboardPageUI::build_for(page, device.get(),
                              [this](const QString& key, std::optional<int> n) { show_message(key, n); });
+  CHeadsetPageUI::build_for(page, device.get(), [this](const QString& key) { show_message(key, std::nullopt); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
@@ -531,6 +534,13 @@ void CMainWnd::build_routes() {
     const auto to_page = [](const Notification& n) {
       if (CKeyboardPageUI* keyboard = CKeyboardPageUI::of_control(n.control))
         keyboard->notify(n.type, n.name, n.number, n.checked);
+    };
+    r.prefix ? d.on_prefix(qs(r.type), qs(r.name), to_page) : d.on(qs(r.type), qs(r.name), to_page);
+  }
+  for (const HeadsetRoute& r : kHeadsetRoutes) {
+    const auto to_page = [](const Notification& n) {
+      if (CHeadsetPageUI* headset = CHeadsetPageUI::of_control(n.control))
+        headset->notify(n.type, n.name, n.number, n.checked);
     };
     r.prefix ? d.on_prefix(qs(r.type), qs(r.name), to_page) : d.on(qs(r.type), qs(r.name), to_page);
   }
