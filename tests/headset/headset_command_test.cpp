@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "device/discovery_rig.h"
+#include "headset/hs6533_device.h"
 #include "profile/json_file.h"
 #include "profile/profile_kind.h"
 #include "profile/profile_list.h"
@@ -54,29 +55,30 @@ struct Demo {
 
 TEST(HeadsetCommand, ChangesReachTheDemoHeadsetsProfileAndShowReadsThem) {
   Demo demo;
+  // Each run is a corvane-ctl of its own: the chip starts afresh, the profile keeps what was stored.
   struct Step {
     std::vector<std::string> words;
     const char* key;
     int value;
+    const char* shown;
   };
   const Step steps[] = {
-      {{"headset", "eq", "4"}, "EqType", 4},
-      {{"headset", "mic", "37"}, "MicInValue", 37},
-      {{"headset", "mic", "250"}, "MicInValue", 100},
-      {{"headset", "mute", "1"}, "MicInSelect", 0},
-      {{"headset", "monitor", "15"}, "MicMoniterValue", 15},
-      {{"headset", "band", "3", "-7"}, "EqType", 13},
+      {{"headset", "eq", "4"}, "EqType", 4, "equaliser:  preset 4\nbands:      4 3 1 2 -2 -2 0 2 3 4"},
+      {{"headset", "mic", "37"}, "MicInValue", 37, "microphone: level 37, not muted"},
+      {{"headset", "mic", "250"}, "MicInValue", 100, "microphone: level 100, not muted"},
+      {{"headset", "mute", "1"}, "MicInSelect", 0, ", muted"},
+      {{"headset", "monitor", "15"}, "MicMoniterValue", 15, "monitoring: level 15, not muted"},
+      {{"headset", "band", "3", "-7"}, "EqType", 13, "bands:      4 3 -7 2"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.words[1]);
     const CtlRun run = ctl(demo.ctx, s.words);
     EXPECT_EQ(run.code, kExitOk) << run.err;
     EXPECT_EQ(selected_profile_block()["SystemSetStages"][s.key].asInt(), s.value);
+    EXPECT_NE(run.out.find(s.shown), std::string::npos) << run.out;
   }
   const CtlRun shown = ctl(demo.ctx, {"headset", "show"});
   EXPECT_NE(shown.out.find("equaliser:  custom"), std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find("microphone: level 100, muted"), std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find("monitoring: level 15, not muted"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("chip:       answering"), std::string::npos) << shown.out;
   EXPECT_EQ(shown.err, "");
 }

@@ -84,7 +84,7 @@ class HeadsetPageTest : public ::testing::Test {
   }
   bool shown(const char* name) {
     QWidget* w = find(name);
-    return w != nullptr && !w->isHidden() && w->isVisibleTo(page);
+    return w != nullptr && w->isVisibleTo(page);
   }
   Json::Value stages() { return JsonFile::Read(ui->device().profile().ProfilePath())["Device"][0]["SystemSetStages"]; }
   double chip(const char* property) { return demo->chip->value(property).value_or(-999); }
@@ -152,12 +152,16 @@ TEST_F(HeadsetPageTest, EveryControlReachesTheChipAndTheProfile) {
 TEST_F(HeadsetPageTest, WhatTheChipCannotDoIsHiddenWithOneLineSayingWhy) {
   // Microphone level and mute and monitoring only, as the Linux layer offers them.
   open("7,0,0,0,0,0,0");
+  click("6533_voice_Op_tab");
   EXPECT_FALSE(shown("6533_eq_hz_slider_0"));
   EXPECT_TRUE(shown("hs_eq_unsupported_text"));
   EXPECT_TRUE(shown("6533_MicIn_slider"));
   EXPECT_FALSE(shown("hs_mic_unsupported_text"));
+  EXPECT_TRUE(shown("6533_MicMoniter_slider"));
+  click("magic_Op_tab");
   EXPECT_FALSE(shown("magic_enable_option"));
   EXPECT_TRUE(shown("hs_magic_unsupported_text"));
+  click("Virtual7.1_Op_tab");
   EXPECT_TRUE(shown("hs_surround_unsupported_text"));
 }
 
