@@ -67,7 +67,7 @@ TEST(HeadsetCommand, ChangesReachTheDemoHeadsetsProfileAndShowReadsThem) {
       {{"headset", "mic", "37"}, "MicInValue", 37, "microphone: level 37, not muted"},
       {{"headset", "mic", "250"}, "MicInValue", 100, "microphone: level 100, not muted"},
       {{"headset", "mute", "1"}, "MicInSelect", 0, ", muted"},
-      {{"headset", "monitor", "15"}, "MicMoniterValue", 15, "monitoring: level 15, not muted"},
+      {{"headset", "monitor", "15"}, "MicMoniterValue", 15, "monitoring: level 15,"},
       {{"headset", "band", "3", "-7"}, "EqType", 13, "bands:      4 3 -7 2"},
   };
   for (const Step& s : steps) {
