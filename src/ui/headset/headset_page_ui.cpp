@@ -113,7 +113,7 @@ void CHeadsetPageUI::build_sound_tab(QWidget* panel) {
   auto* content = new QWidget(panel);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(10);
+  layout->setSpacing(6);
 
   chip_line_ = text_label("hs_chip_missing_text", content, "hint");
   chip_line_->hide();
@@ -144,11 +144,12 @@ void CHeadsetPageUI::build_sound_tab(QWidget* panel) {
     auto* slider = new QSlider(Qt::Vertical, eq_box_);
     slider->setObjectName(QStringLiteral("6533_eq_hz_slider_%1").arg(b));
     slider->setRange(kEqBandMin, kEqBandMax);
-    slider->setMinimumHeight(110);
+    slider->setMinimumHeight(80);
     bands_[static_cast<size_t>(b)] = slider;
-    column->addWidget(slider, 0, Qt::AlignHCenter);
+    column->addWidget(slider, 1, Qt::AlignHCenter);
     auto* hz = new QLabel(QString::fromLatin1(kBandLabels[static_cast<size_t>(b)]), eq_box_);
     hz->setAlignment(Qt::AlignHCenter);
+    hz->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(hz);
     sliders->addLayout(column);
   }
@@ -178,12 +179,14 @@ void CHeadsetPageUI::build_sound_tab(QWidget* panel) {
   layout->addWidget(eq_box_);
 
   // Microphone: mute and level, with the level in dB.
-  layout->addWidget(text_label("hs_mic_title", content, "subtitle"));
   mic_unsupported_ = unsupported_line("hs_mic_unsupported_text", content);
   layout->addWidget(mic_unsupported_);
   mic_box_ = new QWidget(content);
   auto* mic = new QHBoxLayout(mic_box_);
   mic->setContentsMargins(0, 0, 0, 0);
+  QLabel* mic_title = text_label("hs_mic_title", mic_box_, "subtitle");
+  mic_title->setMinimumWidth(90);
+  mic->addWidget(mic_title);
   mic_mute_ = new QCheckBox(mic_box_);
   mic_mute_->setObjectName(QStringLiteral("6533_MicIn_option"));
   mic_mute_->setProperty("textKey", QStringLiteral("hs_mute_text"));
@@ -197,18 +200,22 @@ void CHeadsetPageUI::build_sound_tab(QWidget* panel) {
   layout->addWidget(mic_box_);
 
   // Monitoring: the microphone in the headphones.
-  layout->addWidget(text_label("hs_monitor_title", content, "subtitle"));
   monitor_unsupported_ = unsupported_line("hs_monitor_unsupported_text", content);
   layout->addWidget(monitor_unsupported_);
   monitor_box_ = new QWidget(content);
   auto* monitor = new QHBoxLayout(monitor_box_);
   monitor->setContentsMargins(0, 0, 0, 0);
+  QLabel* monitor_title = text_label("hs_monitor_title", monitor_box_, "subtitle");
+  monitor_title->setMinimumWidth(90);
+  monitor->addWidget(monitor_title);
   monitor_mute_ = new QCheckBox(monitor_box_);
   monitor_mute_->setObjectName(QStringLiteral("6533_MicMoniter_option"));
   monitor_mute_->setProperty("textKey", QStringLiteral("hs_mute_text"));
   monitor_level_ = level_slider(QStringLiteral("6533_MicMoniter_slider"), monitor_box_);
   monitor->addWidget(monitor_mute_);
   monitor->addWidget(monitor_level_, 1);
+  // Keeps the two level sliders the same length.
+  monitor->addSpacing(80 + mic->spacing());
   layout->addWidget(monitor_box_);
 
   fill_panel(panel, QStringLiteral("keys_panel"), content);
