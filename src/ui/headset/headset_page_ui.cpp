@@ -295,6 +295,12 @@ void CHeadsetPageUI::show_sound() {
   set_checked(mic_mute_, s.mic_muted());
   set_value(mic_level_, st.mic_in_value);
   mic_db_->setText(s.mic_db().empty() ? QString() : QString::fromStdString(s.mic_db()) + QStringLiteral(" dB"));
+  // The microphone's range as the chip tells it: minimum, maximum, step.
+  const std::array<std::string, 3>& range = s.mic_range();
+  mic_level_->setToolTip(range[0].empty() ? QString()
+                                          : QStringLiteral("%1 … %2 dB (%3 dB)")
+                                                .arg(QString::fromStdString(range[1]), QString::fromStdString(range[0]),
+                                                     QString::fromStdString(range[2])));
   set_checked(monitor_mute_, s.monitor_muted());
   set_value(monitor_level_, st.mic_monitor_value);
   set_checked(magic_enable_, st.magic_enable != 0);

@@ -132,7 +132,8 @@ TEST_F(HeadsetPageTest, EveryControlReachesTheChipAndTheProfile) {
   slide("6533_MicIn_slider", 37);
   EXPECT_NEAR(chip("VolumeScalarControl"), 0.37, 1e-6);
   EXPECT_EQ(stages()["MicInValue"].asInt(), 37);
-  EXPECT_FALSE(find<QLabel>("6533_MicIn_db")->text().isEmpty());
+  EXPECT_EQ(find<QLabel>("6533_MicIn_db")->text(), QStringLiteral("-20.76 dB"));  // the chip's reading
+  EXPECT_EQ(find<QSlider>("6533_MicIn_slider")->toolTip(), QStringLiteral("-40.00 … 12.00 dB (0.50 dB)"));
   click("6533_MicIn_option");
   EXPECT_EQ(chip("MuteControl"), 1);
   EXPECT_EQ(stages()["MicInSelect"].asInt(), 0);
