@@ -23,9 +23,11 @@
 #include "app/sleep_watch.h"
 #include "app/tray.h"
 #include "device/linux/hidraw_backend.h"
+#include "headset/system_headset.h"
 #include "platform/log.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_devices.h"
+#include "sim/sim_headset_setup.h"
 #include "ui/skin_paths.h"
 
 namespace {
@@ -49,12 +51,16 @@ void load_private_fonts() {
 }
 
 std::unique_ptr<HidBackend> make_backend(bool demo) {
-  if (!demo) return std::make_unique<HidrawBackend>();
+  if (!demo) {
+    use_system_headset();
+    return std::make_unique<HidrawBackend>();
+  }
   auto sim = std::make_unique<SimBackend>();
   sim->set_traffic_limit(256);
   sim->plug(sim_keyboard_spec(), SimLinkKind::cable);
   sim->plug(sim_mouse_spec(), SimLinkKind::receiver);
   sim->plug(sim_mouse_pad_spec(), SimLinkKind::cable);
+  plug_sim_headset(*sim);
   return sim;
 }
 
@@ -71,7 +77,7 @@ int main(int argc, char** argv) {
   options.setApplicationDescription(QStringLiteral("Configures the keyboard, mouse and mouse pad."));
   options.addHelpOption();
   options.addVersionOption();
-  const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Attach the simulated keyboard, mouse and mouse pad."));
+  const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Attach the simulated keyboard, mouse, mouse pad and headset."));
   const QCommandLineOption background(QStringLiteral("background"), QStringLiteral("Start hidden in the tray."));
   options.addOption(demo);
   options.addOption(background);

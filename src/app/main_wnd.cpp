@@ -32,6 +32,8 @@
 #include "ui/function_tabs.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/keyboard/keyboard_routes.h"
+#include "ui/headset/headset_page_ui.h"
+#include "ui/headset/headset_routes.h"
 #include "ui/mouse/mouse_page_ui.h"
 #include "ui/mouse/mouse_routes.h"
 #include "ui/screen/screen_panel_ui.h"
@@ -212,6 +214,7 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
   CMousePageUI::build_for(page, device.get(),
                           [this](const QString& key, std::optional<int> n) { show_message(key, n); });
+  CHeadsetPageUI::build_for(page, device.get(), [this](const QString& key) { show_message(key, std::nullopt); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
@@ -567,6 +570,13 @@ void CMainWnd::build_routes() {
     d.on(qs(r.type), qs(r.name), [](const Notification& n) {
       if (CScreenPanelUI* panel = CScreenPanelUI::of_control(n.control)) panel->notify(n.type, n.name, n.number, n.checked);
     });
+  }
+  for (const HeadsetRoute& r : kHeadsetRoutes) {
+    const auto to_page = [](const Notification& n) {
+      if (CHeadsetPageUI* headset = CHeadsetPageUI::of_control(n.control))
+        headset->notify(n.type, n.name, n.number, n.checked);
+    };
+    r.prefix ? d.on_prefix(qs(r.type), qs(r.name), to_page) : d.on(qs(r.type), qs(r.name), to_page);
   }
 }
 

@@ -3,18 +3,24 @@
 #include <vector>
 
 #include "device/linux/hidraw_backend.h"
+#include "headset/system_headset.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_devices.h"
+#include "sim/sim_headset_setup.h"
 
 namespace corvane::cli {
 
 Context make_context(bool demo, std::ostream& out, std::ostream& err) {
-  if (!demo) return Context{std::make_unique<HidrawBackend>(), out, err};
+  if (!demo) {
+    use_system_headset();
+    return Context{std::make_unique<HidrawBackend>(), out, err};
+  }
   auto sim = std::make_unique<SimBackend>();
   sim->set_traffic_limit(0);  // a long demo run keeps no traffic record
   sim->plug(sim_keyboard_spec(), SimLinkKind::cable);
   sim->plug(sim_mouse_spec(), SimLinkKind::receiver);
   sim->plug(sim_mouse_pad_spec(), SimLinkKind::cable);
+  plug_sim_headset(*sim);
   SimBackend* raw = sim.get();
   return Context{std::move(sim), out, err, raw};
 }

@@ -5,6 +5,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/devices_command.h"
+#include "cli/headset_command.h"
 #include "cli/hid_list_command.h"
 #include "cli/info_command.h"
 #include "cli/keyboard_command.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
   cli::LightingRenderArgs lighting_args;
   auto* lighting_render = cli::add_lighting_command(app, lighting_args);
 
+  cli::HeadsetCommandArgs headset_args;
+  const cli::HeadsetCommands headset = cli::add_headset_commands(app, headset_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);
   if (watch->parsed()) return cli::run_watch(ctx);
+  if (headset.parsed()) return cli::run_headset_command(ctx, headset, headset_args);
   if (keyboard.parsed()) return cli::run_keyboard_command(ctx, keyboard, keyboard_args);
   if (macro->parsed()) return cli::run_macro_command(ctx, macro_args);
   if (screen->parsed()) return cli::run_screen_command(ctx, screen_args);

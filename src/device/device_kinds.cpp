@@ -4,7 +4,7 @@ namespace corvane {
 
 std::optional<size_t> find_kind_row(size_t supported_row) {
   if (supported_row >= kSupportedInterfaces.size()) return std::nullopt;
-  const auto& row = kSupportedInterfaces[supported_row];
+  const auto row = corvane::supported_row(supported_row);
   uint16_t vid = row.vid, pid = row.pid;
   DeviceType type = row.type;
   if (row.type == DeviceType::mouse_receiver || row.type == DeviceType::keyboard_receiver) {
@@ -15,9 +15,18 @@ std::optional<size_t> find_kind_row(size_t supported_row) {
   }
   for (size_t k = 0; k < kDeviceKinds.size(); ++k) {
     const auto& kind = kDeviceKinds[k];
-    if (kind.vid == vid && kind.pid == pid && kind.type == type && kind.role == kCommandRole) return k;
+    const auto [kind_vid, kind_pid] = kind_usb_id(k);
+    if (kind_vid == vid && kind_pid == pid && kind.type == type && kind.role == kCommandRole) return k;
   }
   return std::nullopt;
+}
+
+std::pair<uint16_t, uint16_t> kind_usb_id(size_t kind_row) {
+  if (kind_row == kHeadsetKind) {
+    const HeadsetIdentity h = headset_identity();
+    return {h.vid, h.pid};
+  }
+  return {kDeviceKinds[kind_row].vid, kDeviceKinds[kind_row].pid};
 }
 
 const char* entry_icon_set(DeviceType type, uint16_t role) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "device/supported_interfaces.h"
 #include "profile/profile_kind.h"
@@ -62,6 +63,9 @@ inline constexpr std::array<ProfileKind, 4> kProfileKindOfRow = {ProfileKind::mo
 // The kind of a row of the supported-interface table (command or sync); a
 // receiver row finds it through its partner's wired identity.
 std::optional<size_t> find_kind_row(size_t supported_row);
+
+// The vendor and product a kind is found by (the headset's from its identity).
+std::pair<uint16_t, uint16_t> kind_usb_id(size_t kind_row);
 
 // The icon set of a device entry: "kb", "ms", "hard_mp", "soft_mp", "hd",
 // "hub" or "unknow"; nullptr for a pad of another role (entry unchanged).

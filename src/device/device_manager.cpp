@@ -18,16 +18,16 @@ bool is_keyboard_or_mouse(DeviceType t) {
 bool is_wired_type(DeviceType t) { return t == DeviceType::keyboard || t == DeviceType::mouse; }
 
 SupportedInterface row_identity(size_t row) {
-  const auto& r = kSupportedInterfaces[row];
+  const auto r = supported_row(row);
   return SupportedInterface{r.vid, r.pid, r.interface_number, r.collection, r.type, r.role, 0,
                             r.usage_page, r.usage, r.has_partner, r.partner, {}};
 }
 
 // The command row of the same device and connection as `slot`.
 size_t command_row_of(size_t slot) {
-  const auto& s = kSupportedInterfaces[slot];
+  const auto s = supported_row(slot);
   for (size_t r = 0; r < kSupportedInterfaces.size(); ++r) {
-    const auto& row = kSupportedInterfaces[r];
+    const auto row = supported_row(r);
     if (row.vid == s.vid && row.pid == s.pid && row.type == s.type && row.role == kCommandRole) return r;
   }
   return slot;
@@ -36,9 +36,10 @@ size_t command_row_of(size_t slot) {
 // The wired command row a kind's device is known by.
 size_t wired_command_row(size_t kind_row) {
   const auto& kind = kDeviceKinds[kind_row];
+  const auto [vid, pid] = kind_usb_id(kind_row);
   for (size_t r = 0; r < kSupportedInterfaces.size(); ++r) {
-    const auto& row = kSupportedInterfaces[r];
-    if (row.vid == kind.vid && row.pid == kind.pid && row.type == kind.type && row.role == kCommandRole) return r;
+    const auto row = supported_row(r);
+    if (row.vid == vid && row.pid == pid && row.type == kind.type && row.role == kCommandRole) return r;
   }
   return 0;
 }

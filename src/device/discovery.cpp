@@ -1,5 +1,7 @@
 #include "device/discovery.h"
 
+#include <optional>
+
 #include "device/hid_interface.h"
 #include "platform/log.h"
 
@@ -32,12 +34,14 @@ bool DeviceDiscovery::claim_new_interfaces() {
     const uint16_t real_vid = probe.vendor_id(), real_pid = probe.product_id();
     const uint16_t usage_page = probe.usage_page(), usage = probe.usage();
     probe.close();
-    const SupportedInterfaceRow* row = nullptr;
-    for (const auto& r : kSupportedInterfaces)
+    std::optional<SupportedInterfaceRow> row;
+    for (size_t i = 0; i < kSupportedInterfaces.size(); ++i) {
+      const SupportedInterfaceRow r = supported_row(i);
       if (r.vid == real_vid && r.pid == real_pid && r.collection == col && r.interface_number == iface &&
           r.usage_page == usage_page && r.usage == usage)
-        row = &r;
-    if (row == nullptr) continue;
+        row = r;
+    }
+    if (!row) continue;
     for (size_t s = 0; s < SlotList::size(); ++s) {
       const SupportedInterface slot = slots_.get(s);
       if (same_place(slot, real_vid, real_pid, iface, col) && slot.usage_page == usage_page && slot.usage == usage &&

@@ -66,6 +66,27 @@ inline constexpr std::array<SupportedInterfaceRow, 11> kSupportedInterfaces = {{
     {0x0000, 0x0000, 3, 0, DeviceType::headset, kCommandRole, 0x000C, 0x0001, 0, 0},
 }};
 
+inline constexpr size_t kHeadsetRow = 10;
+
+// The headset row's USB identity. The shipped table gives it vendor and
+// product 0, which discovery never claims; a setting can name the headset.
+struct HeadsetIdentity {
+  uint16_t vid = 0;
+  uint16_t pid = 0;
+  uint16_t interface_number = 3;
+  uint16_t collection = 0;
+  uint16_t usage_page = 0x000C;
+  uint16_t usage = 0x0001;
+  bool operator==(const HeadsetIdentity&) const = default;
+};
+// Set before discovery starts (the setting, or the demo's simulated headset).
+void set_headset_identity(const HeadsetIdentity& identity);
+HeadsetIdentity headset_identity();
+
+// Row `index` of the table as this run uses it: the headset row carries the
+// headset identity.
+SupportedInterfaceRow supported_row(size_t index);
+
 // A fresh slot list: the table with every row free.
 std::array<SupportedInterface, kSupportedInterfaces.size()> make_slot_list();
 

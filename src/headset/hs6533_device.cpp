@@ -46,6 +46,11 @@ void CTarnHS6533Device::ReadState() {
   StartLightingThread();
 }
 
+void CTarnHS6533Device::RefreshPage() {
+  CTarnUSBDevice::RefreshPage();
+  if (headset_view_) headset_view_->refresh_sound();
+}
+
 void CTarnHS6533Device::ReadProfileValues(bool /*reload*/) { sound_.LoadFromProfile(); }
 
 void CTarnHS6533Device::SetLedColour(size_t index, LedColour colour) {

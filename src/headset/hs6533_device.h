@@ -27,6 +27,8 @@ class HeadsetView {
   virtual ~HeadsetView() = default;
   // A plain message box ("ConfLibInit called failed!", ...).
   virtual void show_message(const std::string& /*text*/) {}
+  // The sound settings show the sound layer's values again.
+  virtual void refresh_sound() {}
 };
 
 class CTarnHS6533Device : public LitDevice {
@@ -39,6 +41,8 @@ class CTarnHS6533Device : public LitDevice {
   void SendLightFrame() override;
   bool LightingTickWanted() const override { return LitDevice::LightingTickWanted() || leds_pending_; }
   void SetLedColour(size_t index, LedColour colour) override;
+  // The page, then the sound settings.
+  void RefreshPage() override;
 
   // Starts the sound layer with this library (tests; ReadState asks the factory).
   void StartSound(std::unique_ptr<HeadsetConfigLibrary> library);

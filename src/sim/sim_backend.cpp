@@ -5,6 +5,7 @@
 #include <climits>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "sim/sim_descriptor.h"
@@ -58,6 +59,9 @@ struct Device {
   explicit Device(SimDeviceSpec spec) : firmware(std::move(spec)) {}
   SimFirmware firmware;
   bool asleep = false;
+  // A headset's LED registers: (driver, address) -> the 7 values of its last report.
+  std::map<std::pair<uint8_t, uint8_t>, std::array<uint8_t, 7>> led_registers;
+  int output_reports = 0;
   std::array<Connection, 2> connections;  // indexed by SimLinkKind
 
   Connection& connection(SimLinkKind link) { return connections[static_cast<size_t>(link)]; }
@@ -283,7 +287,22 @@ class SimHandle final : public HidHandle {
     return result;
   }
 
-  bool set_output_report(std::span<const uint8_t>) override { return false; }
+  // Only the headset takes output reports: 17 bytes, ID 0xFF, then the LED
+  // driver, the register address, a 0 and seven values.
+  bool set_output_report(std::span<const uint8_t> report) override {
+    std::lock_guard lock(state_->mutex);
+    Device& d = *h_.connection->device;
+    const bool taken = !h_.dead && !h_.aborted && d.firmware.spec().kind == SimDeviceKind::headset &&
+                       report.size() == 17 && report[0] == 0xFF && report[3] == 0;
+    if (taken) {
+      std::array<uint8_t, 7> values{};
+      std::copy_n(report.begin() + 4, values.size(), values.begin());
+      d.led_registers[{report[1], report[2]}] = values;
+      ++d.output_reports;
+    }
+    state_->record(h_, SimTraffic::Direction::write, report, taken ? static_cast<int>(report.size()) : 0, 0);
+    return taken;
+  }
 
   void abort() override {
     std::lock_guard lock(state_->mutex);
@@ -477,6 +496,28 @@ std::vector<uint8_t> SimBackend::region(SimDeviceId device, SimRegion r) const {
   if (!d) return {};
   const auto bytes = std::as_const(d->firmware).region(r);
   return {bytes.begin(), bytes.end()};
+}
+
+SimBackend::HeadsetLeds SimBackend::headset_leds(SimDeviceId device, uint8_t driver) const {
+  std::lock_guard lock(state_->mutex);
+  HeadsetLeds leds{};
+  const Device* d = state_->device(device);
+  if (!d) return leds;
+  // Registers 0xAA..0xAC hold red, green, blue of LEDs 0..6; 0xAD..0xAF of LEDs 7..12.
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int half = 0; half < 2; ++half) {
+      auto it = d->led_registers.find({driver, static_cast<uint8_t>(0xAA + 3 * half + channel)});
+      if (it == d->led_registers.end()) continue;
+      for (int v = 0; v < 7 && 7 * half + v < 13; ++v) leds[static_cast<size_t>(7 * half + v)][channel] = it->second[v];
+    }
+  }
+  return leds;
+}
+
+int SimBackend::output_reports_taken(SimDeviceId device) const {
+  std::lock_guard lock(state_->mutex);
+  const Device* d = state_->device(device);
+  return d ? d->output_reports : 0;
 }
 
 bool SimBackend::enumerate(std::vector<HidDeviceInfo>& out) {

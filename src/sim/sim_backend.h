@@ -118,6 +118,13 @@ class SimBackend final : public HidBackend {
   // Recording keeps at most `limit` entries, dropping the oldest (demo runs).
   void set_traffic_limit(size_t limit);
 
+  // The headset's LEDs as one of its two LED drivers (0x22, 0x44) holds them
+  // from the output reports it took: red, green, blue of each of 13 LEDs.
+  using HeadsetLeds = std::array<std::array<uint8_t, 3>, 13>;
+  HeadsetLeds headset_leds(SimDeviceId device, uint8_t driver) const;
+  // Output reports the device took.
+  int output_reports_taken(SimDeviceId device) const;
+
   // Reads with no time limit that are waiting now; lets a test know that a
   // reader thread is parked in read() before it unplugs or aborts.
   int blocked_reads() const;

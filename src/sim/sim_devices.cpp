@@ -177,4 +177,23 @@ SimDeviceSpec sim_mouse_pad_spec() {
   return spec;
 }
 
+SimDeviceSpec sim_headset_spec() {
+  SimDeviceSpec spec{
+      .name = "headset",
+      .kind = SimDeviceKind::headset,
+      .cable_product_id = 0x6533,
+      .cable_version = 0x0100,
+      .interface_number = 3,
+      .key_memory_size = 0,
+      .config_profiles = 1,
+      .config_defaults = std::vector<uint8_t>(64, 0),
+  };
+  return spec;
+}
+
+HeadsetIdentity sim_headset_identity() {
+  // Collection 3 of a simulated interface is the consumer-control collection.
+  return HeadsetIdentity{0x320F, 0x6533, 3, 3, 0x000C, 0x0001};
+}
+
 }  // namespace corvane

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "device/supported_interfaces.h"
+
 namespace corvane {
 
-enum class SimDeviceKind : uint8_t { keyboard, mouse, mouse_pad };
+enum class SimDeviceKind : uint8_t { keyboard, mouse, mouse_pad, headset };
 
 // How a connection reaches the device: its own cable, or the 2.4 GHz receiver.
 enum class SimLinkKind : uint8_t { cable, receiver };
@@ -81,6 +83,12 @@ SimDeviceSpec sim_keyboard_spec();
 SimDeviceSpec sim_mouse_spec();
 // The mouse pad: cable 0x1004 only.
 SimDeviceSpec sim_mouse_pad_spec();
+
+// The headset: cable 0x6533 on interface 3. Its LED drivers take 17-byte
+// output reports (report ID 0xFF) on the consumer-control collection.
+SimDeviceSpec sim_headset_spec();
+// The headset row's identity that finds the simulated headset.
+HeadsetIdentity sim_headset_identity();
 
 // Codes a device sends on its sync collection.
 namespace sim_sync {

@@ -1,0 +1,10 @@
+// What the headset page's controls take.
+#pragma once
+
+namespace corvane {
+
+// An equaliser band's value on its slider, in dB.
+inline constexpr int kEqBandMin = -12;
+inline constexpr int kEqBandMax = 12;
+
+}  // namespace corvane
