@@ -1,5 +1,7 @@
 #include "lighting/lighting_runtime.h"
 
+#include <algorithm>
+
 namespace corvane::lighting {
 
 LightingRuntime::LightingRuntime(LightKind kind, size_t buffer_length, uint32_t seed)
@@ -15,9 +17,9 @@ bool LightingRuntime::apply(const LightInfoRecord& record, const std::vector<Lig
   return restarted;
 }
 
-void LightingRuntime::pass(int64_t now_ms) {
+int LightingRuntime::pass(int64_t now_ms, int ticks) {
   std::lock_guard lock(mutex_);
-  ++counter_;
+  counter_ += ticks;
   if (engine_.has_effect()) {
     if (counter_ >= engine_.threshold()) {
       engine_.step(now_ms);
@@ -27,6 +29,8 @@ void LightingRuntime::pass(int64_t now_ms) {
     sequence_.run_pass(engine_.buffer(), engine_.record().speed, now_ms);
   }
   overrides_.run(engine_.buffer(), now_ms);
+  if (overrides_.size() != 0 || !engine_.has_effect()) return 1;
+  return std::max(1, engine_.threshold() - counter_);
 }
 
 void LightingRuntime::key_event(int key, int action) {

@@ -25,8 +25,10 @@ class LightingRuntime {
   // effect restarted.
   bool apply(const LightInfoRecord& record, const std::vector<LightListEntry>& overrides,
              std::vector<LedEffectStep> steps, int64_t now_ms);
-  // One pass of the lighting thread (one tick).
-  void pass(int64_t now_ms);
+  // One pass of the lighting thread, `ticks` ticks after the previous one.
+  // Returns how many ticks pass before the next pass has something to do
+  // (1 while overrides or a custom sequence run every pass).
+  int pass(int64_t now_ms, int ticks = 1);
   void key_event(int key, int action);
   void click_all();
 

@@ -14,15 +14,20 @@ void LightingThread::start(Pass pass, const char* exit_text, std::chrono::millis
   thread_.start([this, pass = std::move(pass), exit_text, idle_wait] {
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now();
+    int ticks = 1;
     for (;;) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
       if (thread_.wait_stop(std::max(wait, std::chrono::milliseconds(0)))) break;
-      if (!pass(steady_ms())) {
+      const int due = pass(steady_ms(), ticks);
+      if (due <= 0) {
         if (thread_.wait_stop(idle_wait)) break;
         next = Clock::now();
+        ticks = 1;
         continue;
       }
-      next += kLightingTick;
+      // Sleeping until the next step is due, not waking on every tick for nothing.
+      ticks = due;
+      next += ticks * kLightingTick;
       // After a stall (a suspended machine, a loaded core) the effect goes
       // on from now instead of racing through the missed ticks.
       const Clock::time_point now = Clock::now();

@@ -21,9 +21,10 @@ int64_t steady_ms();
 
 class LightingThread {
  public:
-  // What one tick does: false when it had nothing to do (a device whose link
-  // is not open): the thread then waits before it tries again.
-  using Pass = std::function<bool(int64_t now_ms)>;
+  // What one pass does, `ticks` ticks after the previous one: returns the
+  // ticks until the next pass is due, or 0 when it had nothing to do (a
+  // device whose link is not open), and the thread waits before it tries again.
+  using Pass = std::function<int(int64_t now_ms, int ticks)>;
 
   ~LightingThread() { stop(); }
   // Starts the thread, stopping a running one first. `idle_wait` is how

@@ -133,26 +133,29 @@ void LitDevice::SendLightFrame() {
   if (view_ != nullptr && view_->key_colours_visible(*this)) {
     // Off the lighting page the key buttons show black.
     if (FunctionType() != 1) std::fill(colours.begin(), colours.end(), LedColour{});
-    view_->show_key_colours(*this, colours);
+    // The tick comes faster than the effects step: unchanged colours are not painted again.
+    if (colours != painted_) {
+      view_->show_key_colours(*this, colours);
+      painted_ = colours;
+    }
   }
   if (streams_frames() && command_link().connected())
     streamer_.submit(lighting::build_led_frame(runtime_.snapshot(), key_map(), static_cast<size_t>(led_count())));
 }
 
 void LitDevice::StartLightingThread() {
-  thread_.start([this](int64_t now) { return LightingPass(now); },
+  thread_.start([this](int64_t now, int ticks) { return LightingPass(now, ticks); },
                 kind_row() == kKeyboardKind ? "KB灯光线程设定退出" : "MS灯光线程设定退出");
 }
 
 StopOutcome LitDevice::StopLightingThread() { return thread_.stop(); }
 
-bool LitDevice::LightingPass(int64_t now_ms) {
+int LitDevice::LightingPass(int64_t now_ms, int ticks) {
   DeviceLink& link = command_link();
-  if (!link.connected()) return false;
+  if (!link.connected()) return 0;
   // The same-mode thread owns the colours of a device that follows it.
-  if (link.same_mode() != 0) return true;
-  runtime_.pass(now_ms);
-  return true;
+  if (link.same_mode() != 0) return 1;
+  return runtime_.pass(now_ms, ticks);
 }
 
 }  // namespace corvane

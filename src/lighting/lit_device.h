@@ -65,9 +65,10 @@ class LitDevice : public CTarnUSBDevice {
   void StartLightingThread();
   StopOutcome StopLightingThread() override;
   bool lighting_thread_running() const { return thread_.running(); }
-  // What the thread does each tick: nothing while the link is closed (false)
-  // or the device follows same-mode lighting; otherwise one pass.
-  bool LightingPass(int64_t now_ms);
+  // What the thread does each pass: nothing while the link is closed
+  // (returns 0) or the device follows same-mode lighting; otherwise one
+  // pass. Returns the ticks until the next pass is due.
+  int LightingPass(int64_t now_ms, int ticks = 1);
 
   lighting::LightingRuntime& lighting() { return runtime_; }
   const lighting::LightingRuntime& lighting() const { return runtime_; }
@@ -90,6 +91,7 @@ class LitDevice : public CTarnUSBDevice {
   lighting::LightingThread thread_;
   lighting::FrameStreamer streamer_;
   std::function<int64_t()> clock_ = lighting::steady_ms;
+  std::vector<LedColour> painted_;  // what the page shows (main thread)
 };
 
 }  // namespace corvane

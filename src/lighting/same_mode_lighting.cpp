@@ -69,7 +69,7 @@ bool SameModeLighting::pass(int64_t now_ms) {
 }
 
 void SameModeLighting::start() {
-  thread_.start([this](int64_t now) { return pass(now); }, "同步灯光线程设定退出", kSameModeIdleWait);
+  thread_.start([this](int64_t now, int) { return pass(now) ? 1 : 0; }, "同步灯光线程设定退出", kSameModeIdleWait);
 }
 
 StopOutcome SameModeLighting::stop() { return thread_.stop(); }

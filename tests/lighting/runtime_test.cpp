@@ -169,3 +169,27 @@ TEST(LightingRuntime, OverridesRunAfterTheEffectAndCustomModesPlayTheSequence) {
 
 }  // namespace
 }  // namespace corvane::lighting
+
+namespace corvane::lighting {
+namespace {
+
+TEST(LightingRuntime, SaysWhenTheNextStepIsDue) {
+  LightingRuntime rt(LightKind::keyboard, kKeySlots);
+  LightInfoRecord r;
+  r.mode = 1;  // static, speed 0: a step every 8 ticks
+  r.brightness = 5;
+  rt.apply(r, {}, {}, 0);
+  EXPECT_EQ(rt.pass(0), 7);
+  EXPECT_EQ(rt.pass(0, 7), 8) << "the step ran after 8 ticks in all";
+  LightListEntry fixed;
+  fixed.mode = 1;
+  fixed.present = 1;
+  rt.apply(r, {fixed}, {}, 0);
+  EXPECT_EQ(rt.pass(0), 1) << "overrides run on every pass";
+  r.mode = 28;
+  rt.apply(r, {}, {}, 0);
+  EXPECT_EQ(rt.pass(0), 1) << "so does a custom sequence";
+}
+
+}  // namespace
+}  // namespace corvane::lighting
