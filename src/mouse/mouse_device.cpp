@@ -97,6 +97,7 @@ void CTarnMouseDevice::OnboardValueReported(int value) {
 }
 
 void CTarnMouseDevice::RefreshPage() {
+  BuildDeviceLists();  // the macro names the button tab offers
   CTarnUSBDevice::RefreshPage();
   if (mouse_view_) mouse_view_->refresh_mouse(*this);
 }
