@@ -67,7 +67,7 @@ void print_mouse(CTarnMouseDevice& m, bool attached, std::ostream& out) {
   print_row(out, "precision", p.precision ? "on" : "off");
 }
 
-int apply(CTarnMouseDevice& m, bool attached, const MouseCommands& c, const MouseCommandArgs& a, std::ostream& err) {
+int apply(CTarnMouseDevice& m, const MouseCommands& c, const MouseCommandArgs& a) {
   if (c.dpi->parsed()) {
     if (!a.colour.empty()) {
       const auto rgb = parse_colour(a.colour);
@@ -80,9 +80,7 @@ int apply(CTarnMouseDevice& m, bool attached, const MouseCommands& c, const Mous
     const auto* it = std::find(kMouseReportRateHz.begin(), kMouseReportRateHz.end(), a.rate);
     return m.SetReportRate(static_cast<int>(it - kMouseReportRateHz.begin()));
   }
-  (void)attached;
-  (void)err;
-  return result::kSuccess;
+  return result::kSuccess;  // show: nothing to write
 }
 
 struct StatusCapture : DeviceView {
@@ -231,7 +229,7 @@ MouseCommands add_mouse_commands(CLI::App& app, MouseCommandArgs& args) {
 
 int run_mouse_command_on(CTarnMouseDevice& m, bool attached, const MouseCommands& c, const MouseCommandArgs& a,
                          std::ostream& out, std::ostream& err) {
-  const int r = apply(m, attached, c, a, err);
+  const int r = apply(m, c, a);
   int code = kExitOk;
   if (attached && r == result::kNoReply && m.command_link().on_receiver()) {
     err << "corvane-ctl: " << kMouseAsleep << "; the profile keeps the change\n";

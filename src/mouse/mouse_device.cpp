@@ -98,6 +98,7 @@ void CTarnMouseDevice::OnboardValueReported(int value) {
 }
 
 void CTarnMouseDevice::RefreshPage() {
+  BuildDeviceLists();  // the macro names the button tab offers
   CTarnUSBDevice::RefreshPage();
   if (mouse_view_) mouse_view_->refresh_mouse(*this);
 }
@@ -278,9 +279,15 @@ int CTarnMouseDevice::WriteKeyTable(const std::vector<KeyAssignRecord>& keys) {
 }
 
 int CTarnMouseDevice::ApplyKeyAssignment() {
+  macro_result_ = WriteMacros(CollectMacros());
+  if (macro_result_ > 0) {
+    const int b = selected_button_;
+    if (b >= 0 && static_cast<size_t>(b) < key_list().size()) StoreKeyCode(b, key_list()[static_cast<size_t>(b)].fallback);
+    return result::kNoReply;
+  }
   const int r = WriteCurrentKeyTable(0);
   SaveProfile();
-  return r;
+  return macro_result_ < 0 ? result::kWriteFailed : r;
 }
 
 void CTarnMouseDevice::ReadPower() {

@@ -100,8 +100,14 @@ class CTarnMouseDevice : public LitDevice {
   // The key table through the button map, buttons the mouse lacks left out.
   int WriteKeyTable(const std::vector<KeyAssignRecord>& keys) override;
   int WriteCurrentKeyTable(int /*block_index*/) override { return WriteKeyTable(key_list()); }
-  // The key table, then the profile file.
+  // The macros the buttons play, then the key table and the profile file.
+  // When the macros do not fit, the selected button gets its default back,
+  // nothing more is written and macro_result() says how much is too much.
   int ApplyKeyAssignment();
+  // The last macro upload: 0 done, -1 failed, n > 0 the macros do not fit.
+  int macro_result() const { return macro_result_; }
+  std::vector<int> CollectMacros() override;
+  int WriteMacros(const std::vector<int>& macros) override;
 
  protected:
   void ReadProfileValues(bool reload) override;
@@ -120,6 +126,7 @@ class CTarnMouseDevice : public LitDevice {
   std::optional<std::pair<uint16_t, uint16_t>> screen_;
   MouseView* mouse_view_ = nullptr;
   int selected_button_ = -1;
+  int macro_result_ = 0;
 };
 
 class CTarnMousePadDevice : public LitDevice {

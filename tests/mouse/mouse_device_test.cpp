@@ -10,6 +10,7 @@
 
 #include "device/discovery_rig.h"
 #include "device/result_codes.h"
+#include "macro/macro_store.h"
 #include "mouse/mouse_buttons.h"
 #include "mouse/mouse_device.h"
 #include "profile/json_file.h"
@@ -329,10 +330,31 @@ TEST(MouseButtons, AssignmentReachesTheKeyTableThroughTheButtonMap) {
     EXPECT_NE(table[3 * k + 2], 0x05) << "nothing went to key " << k << " for the missing button";
   EXPECT_EQ(rig.block()["KeyList"][3]["Assignment"].asInt(), 0x200004);
   const std::vector<uint8_t> cmds = rig.commands();
-  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 0xAA), 4) << "asked before the read and each command";
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 0xAA), 5)
+      << "asked before the macro upload's read, the key table's read and each command";
 
   rig.sim.set_asleep(rig.device, true);
   EXPECT_EQ(m.ApplyKeyAssignment(), 0);
+}
+
+TEST(MouseButtons, AButtonPlayingAMacroUploadsItFirst) {
+  AttachedMouse rig(SimLinkKind::receiver);
+  CTarnMouseDevice& m = *rig.mouse_device;
+  MacroStore store(DeviceFolderOf(ProfileKind::mouse));
+  store.Load();
+  ASSERT_TRUE(store.Add().changed);
+  const std::vector<MacroEvent> events = {{true, 0x04, macro_type::key, 30}, {false, 0x04, macro_type::key, 0}};
+  ASSERT_TRUE(store.WriteEvents(0, events));
+  m.BuildDeviceLists();
+  m.SelectKey(4);
+  ASSERT_EQ(m.StoreKeyCode(4, {0x70, 0, 1}), 1);
+  EXPECT_EQ(m.ApplyKeyAssignment(), 1);
+  EXPECT_EQ(m.macro_result(), 0);
+  const std::vector<uint8_t> macro = rig.sim.region(rig.device, SimRegion::macro);
+  EXPECT_EQ(macro[0] | macro[1] << 8, 0x55AA) << "the macro image reached the mouse";
+  const std::vector<uint8_t> table = rig.sim.region(rig.device, SimRegion::key_table);
+  EXPECT_EQ(std::vector<uint8_t>(table.begin() + 9, table.begin() + 12), (std::vector<uint8_t>{0x70, 0, 1}))
+      << "button 4 (back) is the mouse's fourth key and plays slot 0";
 }
 
 TEST(MouseButtons, TheLastLeftClickCannotBeReassigned) {

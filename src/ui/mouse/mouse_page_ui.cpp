@@ -21,6 +21,7 @@
 #include "mouse/mouse_buttons.h"
 #include "mouse/recoil_upload.h"
 #include "platform/paths.h"
+#include "profile/profile_messages.h"
 #include "profile/profile_kind.h"
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
@@ -33,10 +34,10 @@ namespace {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString numbered(const char* prefix, size_t n) { return QString::fromLatin1(prefix) + QString::number(n); }
 
-// The mouse's panel offers every function a button can have; macros come to
-// it with the macro editor and its upload, the gun key with the recoil upload.
-constexpr std::array<bool, kFunctionCount> kMouseFunctions{true, true, true, true, true,  true,
-                                                           true, true, true, false, false, true};
+// The mouse's panel offers every function a button can have but the gun
+// key, whose index the firmware's recoil play-back owns.
+constexpr std::array<bool, kFunctionCount> kMouseFunctions{true, true, true, true, true, true,
+                                                           true, true, true, true, false, true};
 
 constexpr const char* kActiveThumb = "Control/SliderBar1_Thumb.png";
 constexpr const char* kIdleThumb = "Control/SliderBar2_Thumb.png";
@@ -261,6 +262,7 @@ void CMousePageUI::show_pointer() {
 }
 
 void CMousePageUI::show_buttons() {
+  panel_->set_macro_names(device_.lists().macro_names);
   const std::vector<KeyAssignRecord>& keys = device_.key_list();
   const std::vector<uint8_t>& map = device_.key_map();
   for (size_t b = 0; b < buttons_.size(); ++b) {
@@ -375,7 +377,14 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
     select_button(device_.selected_button());
     panel_->set_change_buttons_enabled(false);
   } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_prosave")) {
-    report(device_.ApplyKeyAssignment());
+    const int r = device_.ApplyKeyAssignment();
+    if (device_.macro_result() > 0) {
+      // The button went back to its default; the panel shows it so.
+      show_message_(qs(profile_text::kMacroMemoryFull), device_.macro_result());
+      select_button(device_.selected_button());
+    } else {
+      report(r);
+    }
     show_buttons();
     panel_->set_change_buttons_enabled(false);
   } else if (is("click", "key_") && number >= 0) {
