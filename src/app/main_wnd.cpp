@@ -195,8 +195,9 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   power->bind();
   power->set_kind_code(kind_code_of(kind_row));
   page->attach(device.get(), power);
-  CKeyboardPageUI::build_for(page, device.get(),
-                             [this](const QString& key, std::optional<int> n) { show_message(key, n); });
+  CKeyboardPageUI* keyboard = CKeyboardPageUI::build_for(
+      page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); });
+  if (keyboard != nullptr) keyboard->set_question_sink([this](const QString& key) { return ask(key.toLatin1().constData()); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
@@ -616,8 +617,10 @@ void CMainWnd::profile_reset() {
   const BarTarget t = bar_target();
   if (!t) return;
   if (ask(profile_text::kConfirmReset.data()) != 1) return;
-  const SequenceOutcome outcome = RunProfileReset(*t.list, *t.entry->device);
-  for (const ProfileMessage& m : outcome.messages) show_message(qs(m.key), m.number);
+  SequenceOutcome outcome;
+  do {
+    outcome = RunProfileReset(*t.list, *t.entry->device);
+  } while (!show_sequence_messages(outcome));
   t.bar->show_items();
   if (outcome.list.ok()) emit_profile_changed(t.entry);
 }
@@ -655,10 +658,25 @@ void CMainWnd::run_profile_selection(DeviceEntry* entry, int index) {
   DeviceUi* ui = ui_of(entry);
   if (ui == nullptr || ui->page->profile_bar() == nullptr || ui->page->profile_bar()->list() == nullptr) return;
   CDeviceProfileUI* bar = ui->page->profile_bar();
-  const SequenceOutcome outcome = RunProfileSelection(*bar->list(), index, *entry->device);
-  bar->show_items();
-  for (const ProfileMessage& m : outcome.messages) show_message(qs(m.key), m.number);
+  SequenceOutcome outcome;
+  do {
+    outcome = RunProfileSelection(*bar->list(), index, *entry->device);
+    bar->show_items();
+  } while (!show_sequence_messages(outcome));
   if (outcome.list.ok()) emit_profile_changed(entry);
+}
+
+bool CMainWnd::show_sequence_messages(const SequenceOutcome& outcome) {
+  bool again = false;
+  for (const ProfileMessage& m : outcome.messages) {
+    if (m.key == profile_text::kDeviceWriteFailed) {
+      // The device did not take the profile: the user may have it written again.
+      again = ask(profile_text::kDeviceWriteFailed.data()) == 1;
+    } else {
+      show_message(qs(m.key), m.number);
+    }
+  }
+  return !again;
 }
 
 void CMainWnd::emit_profile_changed(DeviceEntry* entry) {

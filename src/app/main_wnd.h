@@ -31,6 +31,7 @@ namespace corvane {
 class CDeviceOptionUI;
 class CDeviceProfileUI;
 class ProfileList;
+struct SequenceOutcome;
 class CDevicePageUI;
 class CMpDevicePowerUI;
 class CSetWnd;
@@ -179,6 +180,9 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void profile_export();
   void profile_chosen();
   void run_profile_selection(DeviceEntry* entry, int index);
+  // Shows a profile sequence's messages; false when the device did not take
+  // the profile and the user wants it written again.
+  bool show_sequence_messages(const SequenceOutcome& outcome);
   void emit_profile_changed(DeviceEntry* entry);
 
   HidBackend& backend_;

@@ -81,6 +81,7 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   virtual int WriteKeyTable(const std::vector<KeyAssignRecord>& /*keys*/) { return 0; }
   int WriteCurrentKeyTable(int /*block_index*/) override { return 0; }
   int WriteConfig() override { return 0; }
+  bool DeviceAttached() const override { return command_link_.connected(); }
   virtual void BuildDeviceLists() {}
   virtual void SetKeyMap(const std::vector<uint8_t>& map) { key_map_ = map; }
   virtual void SwitchFunctionTab(int type) { function_type_ = type; }
