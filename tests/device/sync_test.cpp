@@ -103,10 +103,21 @@ TEST(SyncThreads, OnBoardProfileAndSecondValue) {
   EXPECT_EQ(rig.entry->device->current_profile_index(), 3);
   EXPECT_EQ(rig.entry->device->onboard_value(), 2);
   EXPECT_EQ(rig.events.refreshes, refreshes + 1);
+  // The next settings write carries the value back as the keyboard reported it.
+  ASSERT_EQ(rig.entry->device->WriteConfig(), 1);
+  EXPECT_EQ(rig.sim.region(rig.device, SimRegion::config)[17], 2);
 
   rig.entry->device->command_link().set_connected(false);
   rig.report(0x1001);
   EXPECT_EQ(rig.entry->device->current_profile_index(), 3) << "ignored while the link is down";
+}
+
+TEST(SyncThreads, MouseKeepsTheSecondValueInItsBlock) {
+  SyncRig rig(sim_mouse_spec(), kMouseKind);
+  rig.entry->device->RereadConfig();
+  ASSERT_GT(rig.entry->device->config_block().size(), 12u);
+  rig.report(0x1153);
+  EXPECT_EQ(rig.entry->device->config_block()[12], 5);
 }
 
 TEST(SyncThreads, KeyPressReachesTheLightingOnlyForAMappedLed) {
@@ -121,8 +132,11 @@ TEST(SyncThreads, KeyPressReachesTheLightingOnlyForAMappedLed) {
   EXPECT_EQ(reactions[0], std::make_pair(0, 1));
   EXPECT_EQ(reactions[1], std::make_pair(0, 2));
 
-  // The keyboard reports 122 keys: LED 0xF0 belongs to none of them.
+  // The keyboard reports 122 keys: LED 0xF0 belongs to none of them, and
+  // 0xFF is the map's value for positions without a key.
   rig.report_then_marker(0x05F0);
+  rig.report_then_marker(0x05FF);
+  rig.report_then_marker(0x06FF);
   EXPECT_EQ(reactions.size(), 2u);
 }
 
