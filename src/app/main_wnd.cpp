@@ -505,7 +505,7 @@ void CMainWnd::build_routes() {
   d.on(kClick, QStringLiteral("device_import_btn"), [this](const Notification&) { profile_import(); });
   d.on(kClick, QStringLiteral("device_profile_edit_save_btn"), [this](const Notification&) { profile_rename(); });
   d.on(kClick, QStringLiteral("device_reset_btn"), [this](const Notification&) { profile_reset(); });
-  d.on(kClick, QStringLiteral("default_btn"), [this](const Notification&) { profile_reset(); });
+  d.on(kClick, QStringLiteral("default_btn"), [this](const Notification&) { reset_to_default(); });
   d.on(kClick, QStringLiteral("profile_fun_spread_btn"), [this](const Notification& n) {
     CDevicePageUI* page = ancestor<CDevicePageUI>(n.control);
     if (CDeviceProfileUI* bar = page != nullptr ? page->profile_bar() : nullptr) bar->set_menu_shown(!bar->menu_shown());
@@ -571,6 +571,9 @@ void CMainWnd::profile_new() {
   const ProfileOutcome outcome = t.list->New();
   if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
   t.bar->show_items();
+  // The list file records the new profile as selected; the combo box and the
+  // device follow it, so the next start opens what the user sees now.
+  if (outcome.ok() && outcome.index >= 0) run_profile_selection(t.entry, outcome.index);
 }
 
 void CMainWnd::profile_copy() {
@@ -623,6 +626,17 @@ void CMainWnd::profile_reset() {
   } while (!show_sequence_messages(outcome));
   t.bar->show_items();
   if (outcome.list.ok()) emit_profile_changed(t.entry);
+}
+
+void CMainWnd::reset_to_default() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  if (ask(profile_text::kConfirmReset.data()) != 1) return;
+  SequenceOutcome outcome;
+  do {
+    outcome = RunResetToDefault(*t.list, *t.entry->device);
+  } while (!show_sequence_messages(outcome));
+  emit_profile_changed(t.entry);
 }
 
 void CMainWnd::profile_import() {

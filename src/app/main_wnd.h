@@ -180,6 +180,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void profile_export();
   void profile_chosen();
   void run_profile_selection(DeviceEntry* entry, int index);
+  // "default_btn": the device's own reset to the default profile.
+  void reset_to_default();
   // Shows a profile sequence's messages; false when the device did not take
   // the profile and the user wants it written again.
   bool show_sequence_messages(const SequenceOutcome& outcome);

@@ -74,7 +74,7 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   void RefreshKeys() override {}
   void ValidateMacroKeys() override {}
   // The default profile becomes the active one, saved under its name.
-  virtual void ResetToDefault();
+  void ResetToDefault() override;
   // The macros the key list uses, and their upload: kinds without macros have none.
   std::vector<int> CollectMacros() override { return {}; }
   int WriteMacros(const std::vector<int>& /*macros*/) override { return 0; }

@@ -72,4 +72,12 @@ SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
   return out;
 }
 
+SequenceOutcome RunResetToDefault(const ProfileList& list, ProfileDeviceHooks& device) {
+  SequenceOutcome out;
+  device.ResetToDefault();
+  NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
+  if (out.device_result != kDeviceGone) NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
+  return out;
+}
+
 }  // namespace corvane

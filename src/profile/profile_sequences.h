@@ -41,4 +41,9 @@ SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceH
 // macros and key table again.
 SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device);
 
+// "default_btn": the device resets its active profile to the default profile
+// (a headset's custom equalisers go with it, unlike the profile bar's reset),
+// then writes its key table and its settings block. `list` only names the kind.
+SequenceOutcome RunResetToDefault(const ProfileList& list, ProfileDeviceHooks& device);
+
 }  // namespace corvane
