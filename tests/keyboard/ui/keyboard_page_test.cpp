@@ -265,6 +265,36 @@ TEST_F(KeyboardPageTest, AChangeTheKeyboardDidNotTakeIsToldAndWrittenAgain) {
   EXPECT_EQ(profile_block()["KeyList"][kPositionA]["Assignment"].asInt() >> 16, 0x40);
 }
 
+TEST_F(KeyboardPageTest, DebounceEditSliderAndLabelShowTheStoredValue) {
+  click(QStringLiteral("system_Op_tab"));
+  auto* slider = find<QSlider>(QStringLiteral("key_shake_slider"));
+  auto* edit = find<QLineEdit>(QStringLiteral("key_shake_edit"));
+  auto* label = find<QLabel>(QStringLiteral("key_shake_text"));
+  slider->setValue(2);
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), QStringLiteral("2"));
+  EXPECT_EQ(label->text(), QStringLiteral("9 ms"));
+  EXPECT_EQ(config()[45], 2);
+
+  // What the user types shows its milliseconds before it is written.
+  edit->clear();
+  QTest::keyClicks(edit, QStringLiteral("250"));
+  EXPECT_EQ(label->text(), QStringLiteral("753 ms"));
+  EXPECT_EQ(config()[45], 2) << "not yet confirmed";
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(config()[45], 250);
+  EXPECT_EQ(edit->text(), QStringLiteral("250"));
+
+  // A refresh and a profile switch show the profile's value everywhere.
+  CTarnKeyboardDevice& kb = keyboard->device();
+  kb.ApplySystemControl("key_shake_slider", {false, 1, ""});
+  kb.RefreshPage();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), QStringLiteral("1"));
+  EXPECT_EQ(slider->value(), 1);
+  EXPECT_EQ(label->text(), QStringLiteral("6 ms"));
+}
+
 TEST_F(KeyboardPageTest, EveryLanguageNamesEachTypedKeyOnce) {
   ASSERT_FALSE(rig.window->languages().empty());
   for (int id = 0; id < static_cast<int>(rig.window->languages().size()); ++id) {
