@@ -52,10 +52,23 @@ struct SyncRig : DiscoveryRig {
     ASSERT_TRUE(loop.wait_for_post(milliseconds(10000))) << "the sync thread hands the code on";
     loop.run_pending();
   }
-  // A code that does nothing posts nothing: follow it with one that does.
-  void report_then_marker(uint16_t code) {
-    ASSERT_EQ(sim.emit_sync(device, code), 1);
-    report(0x0401);
+  // A code that does nothing posts nothing: follow it with a marker that
+  // posts one call, and count the calls until the marker's has run. The
+  // sync thread hands reports on in order, so anything `code` posted comes
+  // first. Returns the calls that `code` posted.
+  size_t report_then_marker(uint16_t code) {
+    EXPECT_EQ(sim.emit_sync(device, code), 1);
+    EXPECT_EQ(sim.emit_sync(device, 0x0401), 1);
+    loop.stop_timer(entry, entry_timer::kReread);
+    size_t calls = 0;
+    while (!timer(*entry, entry_timer::kReread)) {
+      if (!loop.wait_for_post(milliseconds(10000))) {
+        ADD_FAILURE() << "the marker never came";
+        return calls;
+      }
+      calls += loop.run_pending();
+    }
+    return calls - 1;
   }
 
   size_t kind_row;
@@ -90,10 +103,8 @@ TEST(SyncThreads, UnknownCodeOnAPadDoesNothing) {
   SyncRig rig(sim_mouse_pad_spec(), kMousePadKind);
   rig.loop.stop_timers(rig.entry);
   const int refreshes = rig.events.refreshes;
-  rig.report_then_marker(0x0405);
+  EXPECT_EQ(rig.report_then_marker(0x0405), 0u) << "the sync thread hands nothing on";
   EXPECT_EQ(rig.events.refreshes, refreshes);
-  rig.advance(499);
-  EXPECT_TRUE(rig.timer(*rig.entry, entry_timer::kReread)) << "only the marker's re-read is armed";
 }
 
 TEST(SyncThreads, OnBoardProfileAndSecondValue) {
