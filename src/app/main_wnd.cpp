@@ -109,7 +109,7 @@ bool CMainWnd::init(bool run_grab_thread) {
   // Host lighting control is on at start; other programs hear it.
   broadcast_lighting();
   languages_ = read_language_list(language_config_path());
-  set_language(start_language(languages_, stored_language()));
+  set_language(start_language(languages_, stored_language(), system_message_locale()));
 
   // Qt scales the window for a new DPI or display by itself; the change is noted.
   if (QScreen* screen = this->screen()) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -14,6 +15,7 @@
 #include "app/qt_main_loop.h"
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
+#include "platform/paths.h"
 #include "keyboard/keyboard_device.h"
 #include "profile/json_file.h"
 #include "profile/profile_kind.h"
@@ -295,6 +297,27 @@ TEST_F(MainWindowTest, TheLanguageSwitchRenamesEverythingAndIsStored) {
   EXPECT_EQ(tab->text(), QString::fromUtf8("灯光"));
   EXPECT_EQ(stored_language(), languages[static_cast<size_t>(chinese)].id);
   EXPECT_EQ(start_language(languages, stored_language()), chinese);
+}
+
+TEST(MainWindowLanguage, WithNoStoredChoiceTheSystemLocaleChooses) {
+  const QString product = QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size()));
+  const QByteArray saved_lang = qgetenv("LANG");
+  const QByteArray saved_all = qgetenv("LC_ALL");
+  const QByteArray saved_messages = qgetenv("LC_MESSAGES");
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_MESSAGES");
+  for (const auto& [lang, tab_text] : {std::pair{"en_US.UTF-8", "Lighting"}, std::pair{"zh_CN.UTF-8", "灯光"}}) {
+    qputenv("LANG", lang);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane")).remove(QStringLiteral("LANGUAGE"));
+    ASSERT_FALSE(stored_language());
+    WindowRig rig;
+    ASSERT_TRUE(rig.init());
+    auto* tab = rig.find<QAbstractButton>("deng_Op_tab", rig.window->page_of(rig.entry(kKeyboardKind)));
+    EXPECT_EQ(tab->text(), QString::fromUtf8(tab_text)) << lang;
+  }
+  qputenv("LANG", saved_lang);
+  if (!saved_all.isEmpty()) qputenv("LC_ALL", saved_all);
+  if (!saved_messages.isEmpty()) qputenv("LC_MESSAGES", saved_messages);
 }
 
 TEST_F(MainWindowTest, HostLightingControlTogglesAndTellsTheKeyboard) {
