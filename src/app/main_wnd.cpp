@@ -1,5 +1,7 @@
 #include "app/main_wnd.h"
 
+#include <QSettings>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -263,7 +266,53 @@ void CMainWnd::show_entries() {
 
 // --- Device messages --------------------------------------------------------
 
-void CMainWnd::on_entries_changed() { show_entries(); }
+void CMainWnd::on_entries_changed() {
+  if (!user_chose_device_ && !choosing_start_device_) choose_start_device();
+  show_entries();
+}
+
+namespace {
+
+// The device kind the user last chose ("DEVICE" in the program's settings file).
+std::unique_ptr<QSettings> device_choice_settings() {
+  return std::make_unique<QSettings>(
+      QSettings::IniFormat, QSettings::UserScope,
+      QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size())),
+      QStringLiteral("corvane"));
+}
+
+}  // namespace
+
+void CMainWnd::choose_start_device() {
+  // Until the user picks a device in this run, the window shows the kind
+  // chosen last time when it is there, else the first in the order keyboard,
+  // mouse, mouse pad, headset.
+  const QString stored = device_choice_settings()->value(QStringLiteral("DEVICE")).toString();
+  DeviceEntry* pick = nullptr;
+  int pick_index = 0;
+  for (const auto& e : devices_->entries()) {
+    DeviceUi* ui = ui_of(e.get());
+    if (ui == nullptr || !e->visible) continue;
+    // Keyboard, mouse, mouse pad, headset (by kind row: mouse 0, keyboard 1, pad 2, headset 3).
+    constexpr int kStartOrder[] = {1, 0, 2, 3};
+    const int index =
+        QString::fromLatin1(kDeviceKinds[e->kind_row].name) == stored ? -1 : kStartOrder[e->kind_row % 4];
+    if (pick == nullptr || index < pick_index) {
+      pick = e.get();
+      pick_index = index;
+    }
+  }
+  if (pick == nullptr || pick->selected) return;
+  choosing_start_device_ = true;
+  devices_->select_entry(pick);
+  choosing_start_device_ = false;
+}
+
+void CMainWnd::remember_device_choice(DeviceEntry* entry) {
+  user_chose_device_ = true;
+  if (entry != nullptr)
+    device_choice_settings()->setValue(QStringLiteral("DEVICE"), QString::fromLatin1(kDeviceKinds[entry->kind_row].name));
+}
 
 void CMainWnd::on_reachable(size_t kind_row, bool reachable) {
   if (log::debug_enabled())
@@ -495,8 +544,16 @@ void CMainWnd::build_routes() {
   d.on(kClick, QStringLiteral("setbtn"), [this](const Notification&) { open_settings(false); });
   d.on(kClick, QStringLiteral("nodevice_ok_btn"), [this](const Notification&) { hide(); });
   d.on(kClick, QStringLiteral("control_light_status"), [this](const Notification&) { set_host_lighting(!host_lighting_); });
-  d.on(kClick, QStringLiteral("device_select_prev"), [this](const Notification&) { devices_->select_prev(); });
-  d.on(kClick, QStringLiteral("device_select_next"), [this](const Notification&) { devices_->select_next(); });
+  d.on(kClick, QStringLiteral("device_select_prev"), [this](const Notification&) {
+    user_chose_device_ = true;
+    devices_->select_prev();
+    remember_device_choice(selected_entry());
+  });
+  d.on(kClick, QStringLiteral("device_select_next"), [this](const Notification&) {
+    user_chose_device_ = true;
+    devices_->select_next();
+    remember_device_choice(selected_entry());
+  });
 
   d.on(kClick, QStringLiteral("device_add_btn"), [this](const Notification&) { profile_new(); });
   d.on(kClick, QStringLiteral("device_sub_btn"), [this](const Notification&) { profile_delete(); });
@@ -514,6 +571,7 @@ void CMainWnd::build_routes() {
   d.on(kSelectChanged, QStringLiteral("device_select"), [this](const Notification& n) {
     auto* option = ancestor<CDeviceOptionUI>(n.control);
     if (n.checked && option != nullptr && option->entry != nullptr) {
+      remember_device_choice(option->entry);
       devices_->select_entry(option->entry);
     } else {
       show_entries();  // an option is not unselected by clicking it again

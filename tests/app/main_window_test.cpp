@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, PreviousAndNextWalkTheVisibleEntries) {
   rig.plug(sim_mouse_pad_spec());
   auto* next = qobject_cast<QAbstractButton*>(rig.control("device_select_next"));
   auto* prev = qobject_cast<QAbstractButton*>(rig.control("device_select_prev"));
-  rig.window->devices().select_entry(rig.entry(kMouseKind));
+  button_in(rig.window->option_of(rig.entry(kMouseKind)), "device_select")->click();
   next->click();
   EXPECT_EQ(rig.window->devices().selected(), rig.entry(kKeyboardKind));
   next->click();
@@ -318,6 +318,27 @@ TEST(MainWindowLanguage, WithNoStoredChoiceTheSystemLocaleChooses) {
   qputenv("LANG", saved_lang);
   if (!saved_all.isEmpty()) qputenv("LC_ALL", saved_all);
   if (!saved_messages.isEmpty()) qputenv("LC_MESSAGES", saved_messages);
+}
+
+TEST(MainWindowStart, OpensOnTheFirstDeviceThenOnTheUsersLastChoice) {
+  const QString product = QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size()));
+  QSettings(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane")).remove(QStringLiteral("DEVICE"));
+  const auto start = [](WindowRig& rig) {
+    EXPECT_TRUE(rig.init());
+    rig.plug(sim_keyboard_spec());
+    rig.plug(sim_mouse_spec(), SimLinkKind::receiver);
+    rig.plug(sim_mouse_pad_spec());  // attached last, as the demo devices are
+  };
+  {
+    WindowRig rig;
+    start(rig);
+    EXPECT_EQ(rig.window->devices().selected(), rig.entry(kKeyboardKind)) << "the keyboard comes first";
+    rig.find<QAbstractButton>("device_select", rig.window->option_of(rig.entry(kMouseKind)))->click();
+    ASSERT_EQ(rig.window->devices().selected(), rig.entry(kMouseKind));
+  }
+  WindowRig rig;
+  start(rig);
+  EXPECT_EQ(rig.window->devices().selected(), rig.entry(kMouseKind)) << "the user's last choice";
 }
 
 TEST_F(MainWindowTest, HostLightingControlTogglesAndTellsTheKeyboard) {
