@@ -80,11 +80,32 @@ bool store_language(int id) {
   return settings->status() == QSettings::NoError;
 }
 
-int start_language(const std::vector<LanguageEntry>& list, std::optional<int> stored) {
-  if (!stored) return 0;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].id == *stored) return static_cast<int>(i);
+int start_language(const std::vector<LanguageEntry>& list, std::optional<int> stored, const QString& locale) {
+  if (stored) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].id == *stored) return static_cast<int>(i);
+    return 0;
+  }
+  // "en_US.UTF-8@euro" -> "en_US", then "en".
+  const QString full = locale.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+  const QString language = full.section(QLatin1Char('_'), 0, 0);
+  for (const QString& wanted : {full, language}) {
+    if (wanted.isEmpty() || wanted == QLatin1String("C") || wanted == QLatin1String("POSIX")) continue;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].name.compare(wanted, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].name.section(QLatin1Char('_'), 0, 0).compare(wanted, Qt::CaseInsensitive) == 0)
+        return static_cast<int>(i);
+  }
   return 0;
+}
+
+QString system_message_locale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(name);
+    if (!value.isEmpty()) return value;
+  }
+  return {};
 }
 
 const LanguageEntry* language_by_id(const std::vector<LanguageEntry>& list, int id) {

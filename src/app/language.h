@@ -30,8 +30,14 @@ std::optional<int> stored_language();
 bool store_language(int id);
 
 // The language to start in: the position of the first entry whose ID is the
-// stored value; 0 when nothing is stored or no entry carries it.
-int start_language(const std::vector<LanguageEntry>& list, std::optional<int> stored);
+// stored value. With nothing stored, the entry whose name matches the system
+// locale (`locale` as in LANG: "en_US.UTF-8"; the whole name first, then the
+// language alone); else, and for a stored value no entry carries, 0.
+int start_language(const std::vector<LanguageEntry>& list, std::optional<int> stored, const QString& locale = {});
+
+// The locale that names the user's message language: LC_ALL, LC_MESSAGES or
+// LANG, the first one set.
+QString system_message_locale();
 
 // The entry whose ID is `id`, if any.
 const LanguageEntry* language_by_id(const std::vector<LanguageEntry>& list, int id);

@@ -1,5 +1,7 @@
 #include "app/main_wnd.h"
 
+#include <QSettings>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -117,7 +120,7 @@ bool CMainWnd::init(bool run_grab_thread) {
   // Host lighting control is on at start; other programs hear it.
   broadcast_lighting();
   languages_ = read_language_list(language_config_path());
-  set_language(start_language(languages_, stored_language()));
+  set_language(start_language(languages_, stored_language(), system_message_locale()));
 
   // Qt scales the window for a new DPI or display by itself; the change is noted.
   if (QScreen* screen = this->screen()) {
@@ -206,9 +209,10 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   power->bind();
   power->set_kind_code(kind_code_of(kind_row));
   page->attach(device.get(), power);
-  CKeyboardPageUI::build_for(
+  CKeyboardPageUI* keyboard = CKeyboardPageUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
+  if (keyboard != nullptr) keyboard->set_question_sink([this](const QString& key) { return ask(key.toLatin1().constData()); });
   CScreenPanelUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
@@ -282,6 +286,7 @@ void CMainWnd::show_entries() {
 
 void CMainWnd::on_entries_changed() {
   same_mode_.set_devices(device_objects());
+  if (!user_chose_device_ && !choosing_start_device_) choose_start_device();
   show_entries();
 }
 
@@ -289,6 +294,49 @@ std::vector<CTarnUSBDevice*> CMainWnd::device_objects() const {
   std::vector<CTarnUSBDevice*> out;
   for (const auto& e : devices_->entries()) out.push_back(e->device.get());
   return out;
+}
+
+namespace {
+
+// The device kind the user last chose ("DEVICE" in the program's settings file).
+std::unique_ptr<QSettings> device_choice_settings() {
+  return std::make_unique<QSettings>(
+      QSettings::IniFormat, QSettings::UserScope,
+      QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size())),
+      QStringLiteral("corvane"));
+}
+
+}  // namespace
+
+void CMainWnd::choose_start_device() {
+  // Until the user picks a device in this run, the window shows the kind
+  // chosen last time when it is there, else the first in the order keyboard,
+  // mouse, mouse pad, headset.
+  const QString stored = device_choice_settings()->value(QStringLiteral("DEVICE")).toString();
+  DeviceEntry* pick = nullptr;
+  int pick_index = 0;
+  for (const auto& e : devices_->entries()) {
+    DeviceUi* ui = ui_of(e.get());
+    if (ui == nullptr || !e->visible) continue;
+    // Keyboard, mouse, mouse pad, headset (by kind row: mouse 0, keyboard 1, pad 2, headset 3).
+    constexpr int kStartOrder[] = {1, 0, 2, 3};
+    const int index =
+        QString::fromLatin1(kDeviceKinds[e->kind_row].name) == stored ? -1 : kStartOrder[e->kind_row % 4];
+    if (pick == nullptr || index < pick_index) {
+      pick = e.get();
+      pick_index = index;
+    }
+  }
+  if (pick == nullptr || pick->selected) return;
+  choosing_start_device_ = true;
+  devices_->select_entry(pick);
+  choosing_start_device_ = false;
+}
+
+void CMainWnd::remember_device_choice(DeviceEntry* entry) {
+  user_chose_device_ = true;
+  if (entry != nullptr)
+    device_choice_settings()->setValue(QStringLiteral("DEVICE"), QString::fromLatin1(kDeviceKinds[entry->kind_row].name));
 }
 
 void CMainWnd::on_reachable(size_t kind_row, bool reachable) {
@@ -522,8 +570,16 @@ void CMainWnd::build_routes() {
   d.on(kClick, QStringLiteral("setbtn"), [this](const Notification&) { open_settings(false); });
   d.on(kClick, QStringLiteral("nodevice_ok_btn"), [this](const Notification&) { hide(); });
   d.on(kClick, QStringLiteral("control_light_status"), [this](const Notification&) { set_host_lighting(!host_lighting_); });
-  d.on(kClick, QStringLiteral("device_select_prev"), [this](const Notification&) { devices_->select_prev(); });
-  d.on(kClick, QStringLiteral("device_select_next"), [this](const Notification&) { devices_->select_next(); });
+  d.on(kClick, QStringLiteral("device_select_prev"), [this](const Notification&) {
+    user_chose_device_ = true;
+    devices_->select_prev();
+    remember_device_choice(selected_entry());
+  });
+  d.on(kClick, QStringLiteral("device_select_next"), [this](const Notification&) {
+    user_chose_device_ = true;
+    devices_->select_next();
+    remember_device_choice(selected_entry());
+  });
 
   d.on(kClick, QStringLiteral("device_add_btn"), [this](const Notification&) { profile_new(); });
   d.on(kClick, QStringLiteral("device_sub_btn"), [this](const Notification&) { profile_delete(); });
@@ -532,7 +588,7 @@ void CMainWnd::build_routes() {
   d.on(kClick, QStringLiteral("device_import_btn"), [this](const Notification&) { profile_import(); });
   d.on(kClick, QStringLiteral("device_profile_edit_save_btn"), [this](const Notification&) { profile_rename(); });
   d.on(kClick, QStringLiteral("device_reset_btn"), [this](const Notification&) { profile_reset(); });
-  d.on(kClick, QStringLiteral("default_btn"), [this](const Notification&) { profile_reset(); });
+  d.on(kClick, QStringLiteral("default_btn"), [this](const Notification&) { reset_to_default(); });
   d.on(kClick, QStringLiteral("profile_fun_spread_btn"), [this](const Notification& n) {
     CDevicePageUI* page = ancestor<CDevicePageUI>(n.control);
     if (CDeviceProfileUI* bar = page != nullptr ? page->profile_bar() : nullptr) bar->set_menu_shown(!bar->menu_shown());
@@ -541,6 +597,7 @@ void CMainWnd::build_routes() {
   d.on(kSelectChanged, QStringLiteral("device_select"), [this](const Notification& n) {
     auto* option = ancestor<CDeviceOptionUI>(n.control);
     if (n.checked && option != nullptr && option->entry != nullptr) {
+      remember_device_choice(option->entry);
       devices_->select_entry(option->entry);
     } else {
       show_entries();  // an option is not unselected by clicking it again
@@ -621,6 +678,9 @@ void CMainWnd::profile_new() {
   const ProfileOutcome outcome = t.list->New();
   if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
   t.bar->show_items();
+  // The list file records the new profile as selected; the combo box and the
+  // device follow it, so the next start opens what the user sees now.
+  if (outcome.ok() && outcome.index >= 0) run_profile_selection(t.entry, outcome.index);
 }
 
 void CMainWnd::profile_copy() {
@@ -667,10 +727,23 @@ void CMainWnd::profile_reset() {
   const BarTarget t = bar_target();
   if (!t) return;
   if (ask(profile_text::kConfirmReset.data()) != 1) return;
-  const SequenceOutcome outcome = RunProfileReset(*t.list, *t.entry->device);
-  for (const ProfileMessage& m : outcome.messages) show_message(qs(m.key), m.number);
+  SequenceOutcome outcome;
+  do {
+    outcome = RunProfileReset(*t.list, *t.entry->device);
+  } while (!show_sequence_messages(outcome));
   t.bar->show_items();
   if (outcome.list.ok()) emit_profile_changed(t.entry);
+}
+
+void CMainWnd::reset_to_default() {
+  const BarTarget t = bar_target();
+  if (!t) return;
+  if (ask(profile_text::kConfirmReset.data()) != 1) return;
+  SequenceOutcome outcome;
+  do {
+    outcome = RunResetToDefault(*t.list, *t.entry->device);
+  } while (!show_sequence_messages(outcome));
+  emit_profile_changed(t.entry);
 }
 
 void CMainWnd::profile_import() {
@@ -706,10 +779,25 @@ void CMainWnd::run_profile_selection(DeviceEntry* entry, int index) {
   DeviceUi* ui = ui_of(entry);
   if (ui == nullptr || ui->page->profile_bar() == nullptr || ui->page->profile_bar()->list() == nullptr) return;
   CDeviceProfileUI* bar = ui->page->profile_bar();
-  const SequenceOutcome outcome = RunProfileSelection(*bar->list(), index, *entry->device);
-  bar->show_items();
-  for (const ProfileMessage& m : outcome.messages) show_message(qs(m.key), m.number);
+  SequenceOutcome outcome;
+  do {
+    outcome = RunProfileSelection(*bar->list(), index, *entry->device);
+    bar->show_items();
+  } while (!show_sequence_messages(outcome));
   if (outcome.list.ok()) emit_profile_changed(entry);
+}
+
+bool CMainWnd::show_sequence_messages(const SequenceOutcome& outcome) {
+  bool again = false;
+  for (const ProfileMessage& m : outcome.messages) {
+    if (m.key == profile_text::kDeviceWriteFailed) {
+      // The device did not take the profile: the user may have it written again.
+      again = ask(profile_text::kDeviceWriteFailed.data()) == 1;
+    } else {
+      show_message(qs(m.key), m.number);
+    }
+  }
+  return !again;
 }
 
 void CMainWnd::emit_profile_changed(DeviceEntry* entry) {

@@ -32,6 +32,7 @@ namespace corvane {
 class CDeviceOptionUI;
 class CDeviceProfileUI;
 class ProfileList;
+struct SequenceOutcome;
 class CDevicePageUI;
 class CMpDevicePowerUI;
 class CSetWnd;
@@ -181,6 +182,16 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void profile_export();
   void profile_chosen();
   void run_profile_selection(DeviceEntry* entry, int index);
+  // The selection until the user picks: the kind picked last time, else the
+  // first of keyboard, mouse, mouse pad, headset; a pick is stored for the
+  // next start.
+  void choose_start_device();
+  void remember_device_choice(DeviceEntry* entry);
+  // "default_btn": the device's own reset to the default profile.
+  void reset_to_default();
+  // Shows a profile sequence's messages; false when the device did not take
+  // the profile and the user wants it written again.
+  bool show_sequence_messages(const SequenceOutcome& outcome);
   void emit_profile_changed(DeviceEntry* entry);
 
   HidBackend& backend_;
@@ -207,6 +218,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   bool suspended_ = false;
   bool background_start_ = false;
   bool shut_down_ = false;
+  bool user_chose_device_ = false;      // the user picked a device in this run
+  bool choosing_start_device_ = false;  // choose_start_device is selecting
 };
 
 }  // namespace corvane

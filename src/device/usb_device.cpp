@@ -10,6 +10,12 @@ namespace corvane {
 namespace {
 
 constexpr int kRereadTimer = 1002;
+// The key map's value for a position without a key: no LED is numbered so.
+constexpr uint8_t kUnmappedPosition = 0xFF;
+
+// Where the second on-board value of a 0x11xx report sits in the kind's
+// settings block (by kind row); -1 for kinds without one.
+constexpr int kOnboardValueByte[] = {12, 17, -1, -1};  // mouse, keyboard, mouse pad, headset
 
 SyncColumn sync_column(size_t kind_row, bool receiver_interface) {
   switch (kind_row) {
@@ -124,6 +130,7 @@ void CTarnUSBDevice::on_sync_code(uint16_t code, bool receiver_interface) {
       case SyncAction::key_press:
       case SyncAction::key_release: {
         const int led = code & 0xFF;
+        if (led == kUnmappedPosition) break;  // would match every position without a key
         for (size_t position = 0; position < key_map_.size(); ++position) {
           if (key_map_[position] != led) continue;
           route_key_reaction(static_cast<int>(position), action == SyncAction::key_press ? 1 : 2);
@@ -134,6 +141,11 @@ void CTarnUSBDevice::on_sync_code(uint16_t code, bool receiver_interface) {
       case SyncAction::profile_and_value:
         if (command_link_.connected()) {
           onboard_value_ = (code >> 4) & 0x0F;
+          // It lives in the kept block, so the next settings write sends it
+          // back as the device reported it rather than the older value.
+          const int byte = kOnboardValueByte[kind_row_];
+          if (byte >= 0 && static_cast<size_t>(byte) < config_block_.size())
+            config_block_[static_cast<size_t>(byte)] = static_cast<uint8_t>(onboard_value_);
           OnboardValueReported(onboard_value_);
         }
         [[fallthrough]];

@@ -75,13 +75,14 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   void RefreshKeys() override {}
   void ValidateMacroKeys() override {}
   // The default profile becomes the active one, saved under its name.
-  virtual void ResetToDefault();
+  void ResetToDefault() override;
   // The macros the key list uses, and their upload: kinds without macros have none.
   std::vector<int> CollectMacros() override { return {}; }
   int WriteMacros(const std::vector<int>& /*macros*/) override { return 0; }
   virtual int WriteKeyTable(const std::vector<KeyAssignRecord>& /*keys*/) { return 0; }
   int WriteCurrentKeyTable(int /*block_index*/) override { return 0; }
   int WriteConfig() override { return 0; }
+  bool DeviceAttached() const override { return command_link_.connected(); }
   virtual void BuildDeviceLists() {}
   virtual void SetKeyMap(const std::vector<uint8_t>& map) { key_map_ = map; }
   virtual void SwitchFunctionTab(int type) { function_type_ = type; }

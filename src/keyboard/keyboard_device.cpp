@@ -27,38 +27,58 @@ void CTarnKeyboardDevice::check_firmware_version() {
 void CTarnKeyboardDevice::ReadState() {
   check_firmware_version();
   DeviceLink& link = command_link();
-  if (link.connected()) {
-    begin_config(link);
-    std::array<uint8_t, kDeviceInfoSize> info = device_info();
-    read_device_info(link, info);
+  if (link.connected() && !read_device_tables(link)) return;
+  LoadProfile();
+  const int read = read_configuration();
+  RefreshPage();
+  StartLightingThread();
+  // Only a block the keyboard has just given goes back to it: after a failed
+  // read the profile's older settings would overwrite the keyboard's own.
+  if (read == result::kSuccess) WriteConfig();
+}
+
+bool CTarnKeyboardDevice::read_device_tables(DeviceLink& link) {
+  // A keyboard that stops taking frames is gone: nothing more is sent to it.
+  if (begin_config(link) == result::kWriteFailed) return false;
+  std::array<uint8_t, kDeviceInfoSize> info = device_info();
+  const int info_read = read_device_info(link, info);
+  if (info_read == result::kWriteFailed) return false;
+  if (info_read == result::kSuccess) {
     set_device_info(info);
     const DeviceInfo decoded = decode_device_info(info);
     // A key count whose table would not fit one 512-byte block cannot be
     // served: the read stops here, without the end command.
-    if (link.set_block_size(static_cast<uint16_t>(decoded.key_table_size())) != 1) return;
-    read_key_table(link, mutable_key_table());
-    read_key_attributes(link, mutable_key_attributes());
+    if (link.set_block_size(static_cast<uint16_t>(decoded.key_table_size())) != 1) return false;
+    // Tables are read aside: a read that failed keeps the last good ones, so
+    // no key table for the keyboard is ever built from zeros.
+    std::vector<uint8_t> table(kMaxBlockSize, 0);
+    std::vector<uint8_t> attributes(kMaxBlockSize, 0);
+    const int table_read = read_key_table(link, table);
+    if (table_read == result::kWriteFailed) return false;
+    const int attributes_read = read_key_attributes(link, attributes);
+    if (attributes_read == result::kWriteFailed) return false;
     screen_width_ = decoded.screen_width;
     screen_height_ = decoded.screen_height;
     screen_rotated_ = decoded.screen_rotated;
     screen_running_value_ += decoded.screen_parameter;
-    end_config(link);
-    SetKeyMap(build_key_position_map(key_table(), decoded.key_count));
+    if (table_read == result::kSuccess) {
+      mutable_key_table() = std::move(table);
+      SetKeyMap(build_key_position_map(key_table(), decoded.key_count));
+      key_table_read_ = true;
+    }
+    if (attributes_read == result::kSuccess) mutable_key_attributes() = std::move(attributes);
     position_attributes_ = map_key_attributes(key_map(), key_attributes());
   }
-  LoadProfile();
-  read_configuration();
-  RefreshPage();
-  StartLightingThread();
-  WriteConfig();
+  return end_config(link) != result::kWriteFailed;
 }
 
-void CTarnKeyboardDevice::read_configuration() {
+int CTarnKeyboardDevice::read_configuration() {
   // A read that failed, or a keyboard that is not there, leaves the profile
   // as it is: there is no block to take.
-  if (read_current_config(kKeyboardSettingsBlockSize, kKeyboardConfigStride) == result::kSuccess)
-    take_settings_block();
+  const int read = read_current_config(kKeyboardSettingsBlockSize, kKeyboardConfigStride);
+  if (read == result::kSuccess) take_settings_block();
   RefreshPage();
+  return read;
 }
 
 void CTarnKeyboardDevice::take_settings_block() {
@@ -81,16 +101,25 @@ void CTarnKeyboardDevice::take_settings_block() {
 }
 
 int CTarnKeyboardDevice::WriteConfig() {
+  DeviceLink& link = command_link();
+  if (!link.connected()) return result::kNoReply;
+  // Bytes the program does not own go back as last read: without a block
+  // read from the keyboard there is nothing sound to send.
+  if (config_block().size() < kKeyboardSettingsBlockSize) return result::kNoReply;
   if (lists_.mode_values.empty()) BuildDeviceLists();
   CKeyboardProfiledata& p = keyboard_profile();
   const KeyboardSettings settings{p.ReadLightInfo(), p.ReadSystemStages(), frame_interval_};
   const SettingsBlock block = build_settings_block(config_block(), settings, lists_.mode_values, clock_());
-  // Without a connected keyboard the commands return without traffic.
-  DeviceLink& link = command_link();
-  begin_config(link);
-  write_config_block(link, block, 0);
-  end_config(link);
-  return 1;
+  return write_sequence(link, [&] { return write_config_block(link, block, 0); });
+}
+
+int CTarnKeyboardDevice::write_sequence(DeviceLink& link, const std::function<int()>& write) {
+  int r = begin_config(link);
+  if (r == result::kSuccess) r = write();
+  if (r == result::kWriteFailed) return r;  // gone: nothing more to send
+  // An unanswered begin may still have opened the sequence: it is closed.
+  const int ended = end_config(link);
+  return r != result::kSuccess ? r : ended;
 }
 
 void CTarnKeyboardDevice::BuildDeviceLists() {
@@ -117,12 +146,29 @@ void CTarnKeyboardDevice::SetSystemStages(const KeyboardSystemStages& words) {
 
 std::optional<SystemChange> CTarnKeyboardDevice::ApplySystemControl(std::string_view control,
                                                                     const SystemControlInput& input) {
-  const std::optional<SystemChange> change = apply_system_control(system_stages_, control, input);
+  std::optional<SystemChange> change = apply_system_control(system_stages_, control, input);
   if (!change) return std::nullopt;
+  const KeyboardSystemStages before = system_stages_;
   SetSystemStages(change->words);
   SaveProfile();
-  if (change->write_block) WriteConfig();
+  // Without a keyboard the change is the profile's alone.
+  if (!change->write_block || !command_link().connected()) return change;
+  change->written = WriteConfig();
+  if (change->written != result::kSuccess) settle_failed_write(before, change->written);
   return change;
+}
+
+void CTarnKeyboardDevice::settle_failed_write(const KeyboardSystemStages& before, int failure) {
+  // The keyboard did not take the block: it kept what it had or holds part
+  // of it. The profile goes back to what it was and then takes the keyboard's
+  // own block when it can still be read, so both tell the same story.
+  SetSystemStages(before);
+  if (failure != result::kWriteFailed &&
+      read_current_config(kKeyboardSettingsBlockSize, kKeyboardConfigStride) == result::kSuccess) {
+    take_settings_block();  // saves the profile
+    return;
+  }
+  SaveProfile();
 }
 
 void CTarnKeyboardDevice::SetFrameInterval(int interval) {
@@ -156,8 +202,11 @@ KeyApplyOutcome CTarnKeyboardDevice::ApplyKeyAssignment() {
     if (keyboard_view_) keyboard_view_->refresh_key_buttons(*this);
     return outcome;
   }
-  outcome.table_written = WriteCurrentKeyTable(0) == result::kSuccess;
-  SaveProfile();
+  outcome.table_result = WriteCurrentKeyTable(0);
+  outcome.table_written = outcome.table_result == result::kSuccess;
+  // The file keeps its keys until the keyboard has taken them; the key list
+  // keeps the change so that it can be written again.
+  if (outcome.table_written) SaveProfile();
   return outcome;
 }
 
@@ -173,18 +222,20 @@ void CTarnKeyboardDevice::ValidateMacroKeys() {
 int CTarnKeyboardDevice::WriteKeyTable(const std::vector<KeyAssignRecord>& keys, int block_index) {
   DeviceLink& link = command_link();
   if (!link.connected()) return 0;
+  // Keys the program does not set go back as read at attach: without a table
+  // read whole from the keyboard they would be written as zeros.
+  if (!key_table_read_) return result::kNoReply;
   std::array<uint8_t, kDeviceInfoSize> info = device_info();
-  if (read_device_info(link, info) == result::kSuccess) set_device_info(info);
+  const int info_read = read_device_info(link, info);
+  if (info_read != result::kSuccess) return info_read;
+  set_device_info(info);
   const size_t size = 3u * info[5];
   // A table that does not fit one block cannot be written.
   if (link.set_block_size(static_cast<uint16_t>(size)) != 1) return 0;
   BuildDeviceLists();  // the macro count decides which macro keys fall back
   const std::vector<uint8_t> image =
       build_key_table_image(key_table(), size, key_map(), keys, key_table_macro_count(keys));
-  begin_config(link);
-  write_key_table(link, image, block_index);
-  end_config(link);
-  return 1;
+  return write_sequence(link, [&] { return write_key_table(link, image, block_index); });
 }
 
 void CTarnKeyboardDevice::ReadProfileValues(bool reload) {

@@ -3,6 +3,7 @@
 // system words; its key list and key table.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -39,6 +40,7 @@ class KeyboardView {
 struct KeyApplyOutcome {
   int macro_result = 0;        // 0 done, -1 failed, n > 0: the macros do not fit
   bool table_written = false;  // the key table reached the keyboard
+  int table_result = 0;        // the key table write's result
 };
 
 class CTarnKeyboardDevice : public LitDevice {
@@ -62,8 +64,9 @@ class CTarnKeyboardDevice : public LitDevice {
   int WriteKeyTable(const std::vector<KeyAssignRecord>& keys) override { return WriteKeyTable(keys, 0); }
   int WriteKeyTable(const std::vector<KeyAssignRecord>& keys, int block_index);
   int WriteCurrentKeyTable(int block_index) override { return WriteKeyTable(key_list(), block_index); }
-  // Builds the settings block from the profile and writes it; 1 (command
-  // results are not reported).
+  // Builds the settings block from the profile over the block last read and
+  // writes it: 1, or the first command's failure (0 also when no block was
+  // ever read, or no keyboard is connected).
   int WriteConfig() override;
   void BuildDeviceLists() override;
   void SelectKey(int position) override;
@@ -80,8 +83,9 @@ class CTarnKeyboardDevice : public LitDevice {
   // Stores the words in the device and the profile block (the file is saved later).
   void SetSystemStages(const KeyboardSystemStages& words);
   // A control of the system page changed: the words change, the profile is
-  // saved and, for the settings the keyboard keeps, the block is written.
-  // nullopt for a control that is no setting.
+  // saved and, for the settings the keyboard keeps, the block is written
+  // (its result in `written`; after a failure the profile tells what the
+  // keyboard holds). nullopt for a control that is no setting.
   std::optional<SystemChange> ApplySystemControl(std::string_view control, const SystemControlInput& input);
   int frame_interval() const { return frame_interval_; }
   // Stores the frame interval in the device and the profile and saves the file.
@@ -130,10 +134,21 @@ class CTarnKeyboardDevice : public LitDevice {
   void OnLightingRestarted() override;
   void ReadProfileValues(bool reload) override;
   void check_firmware_version();
-  // The re-read's device part: the current on-board block, then the page.
-  void read_configuration();
+  // The state read's information, key table and attribute table; false when
+  // the state read stops here (the keyboard is gone, or its table does not
+  // fit one block).
+  bool read_device_tables(DeviceLink& link);
+  // The re-read's device part: the current on-board block, then the page;
+  // the read's result.
+  int read_configuration();
+  // Begin, `write`, end: the first failure, or 1. A keyboard that is gone is
+  // sent nothing more.
+  int write_sequence(DeviceLink& link, const std::function<int()>& write);
   // The block just read goes into the device's values and the profile file.
   void take_settings_block();
+  // A settings write that failed: the words go back to `before`, then the
+  // profile takes the keyboard's block when it can be read.
+  void settle_failed_write(const KeyboardSystemStages& before, int failure);
   void refresh(bool after_reset);
   // The macro count the key table is built with: 0 when the macros the keys
   // use do not fit the macro memory, so that their keys go out with their
@@ -141,6 +156,7 @@ class CTarnKeyboardDevice : public LitDevice {
   size_t key_table_macro_count(const std::vector<KeyAssignRecord>& keys);
 
   bool outdated_reported_ = false;
+  bool key_table_read_ = false;  // a whole key table came from the keyboard
   KeyboardSystemStages system_stages_;
   int frame_interval_ = 0;
   int shown_frame_interval_ = 0;

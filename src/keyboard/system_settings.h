@@ -64,6 +64,7 @@ struct SystemControlInput {
 struct SystemChange {
   KeyboardSystemStages words;
   bool write_block = false;  // the settings block goes to the keyboard
+  int written = 1;           // the device's result of that write (1 when none was due)
 };
 
 // The words after `control` changed; nullopt for a control that is no

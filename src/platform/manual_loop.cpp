@@ -2,8 +2,10 @@
 
 namespace corvane {
 
-void ManualLoop::run_pending() {
-  while (auto task = take_posted()) (*task)();
+size_t ManualLoop::run_pending() {
+  size_t ran = 0;
+  for (; auto task = take_posted(); ++ran) (*task)();
+  return ran;
 }
 
 void ManualLoop::advance(std::chrono::milliseconds duration) {

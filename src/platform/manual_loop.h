@@ -9,8 +9,9 @@ namespace corvane {
 
 class ManualLoop final : public QueueLoop {
  public:
-  // Runs the posted calls (and those they post) without moving the clock.
-  void run_pending();
+  // Runs the posted calls (and those they post) without moving the clock;
+  // how many ran.
+  size_t run_pending();
   // Moves the clock by `duration`, firing every timer that falls due on the
   // way at its own time, with posted calls run in between.
   void advance(std::chrono::milliseconds duration);

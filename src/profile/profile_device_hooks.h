@@ -34,6 +34,12 @@ class ProfileDeviceHooks {
   // Keyboards: load the profile's selected per-key colour group and send it.
   virtual void LoadCustomGroup() = 0;
   virtual int WriteCurrentKeyTable(int block_index) = 0;
+  // The default profile's block becomes the active profile's, saved under
+  // its name and shown.
+  virtual void ResetToDefault() {}
+  // Whether the device is attached: a write to a device that is not there
+  // is no failure to tell (the profile reaches it at the next attach).
+  virtual bool DeviceAttached() const { return true; }
 };
 
 }  // namespace corvane

@@ -18,6 +18,9 @@ inline constexpr std::string_view kBlankName = "message_text_25";
 inline constexpr std::string_view kDuplicateName = "message_text_5";
 inline constexpr std::string_view kMacroUploadFailed = "message_text_7";
 inline constexpr std::string_view kMacroMemoryFull = "message_text_16";  // a format with one integer
+// The device did not take a profile or a change: it keeps what it had or
+// holds part of it; the window offers to write again.
+inline constexpr std::string_view kDeviceWriteFailed = "device_write_failed_text";
 // The default profile is missing, so a reset would leave an empty profile.
 inline constexpr std::string_view kDefaultProfileMissing = "profile_default_missing_text";
 

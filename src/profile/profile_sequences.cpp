@@ -5,6 +5,10 @@
 namespace corvane {
 namespace {
 
+// A write the device took no frame of (the write-failed result): it is gone,
+// and nothing more is sent to it.
+constexpr int kDeviceGone = -1;
+
 bool HasKeys(ProfileKind kind) { return kind == ProfileKind::keyboard || kind == ProfileKind::mouse; }
 
 // Macro upload as a profile switch runs it: a report, never a stop.
@@ -15,6 +19,15 @@ void UploadMacros(ProfileDeviceHooks& device, std::vector<ProfileMessage>& messa
   } else if (result > 0) {
     messages.push_back({std::string(profile_text::kMacroMemoryFull), result});
   }
+}
+
+// The device's writes of a sequence: the first failure is kept and told once.
+// Only the keyboard writes its settings and key table so far; the other
+// kinds' base operations answer 0 for "nothing written" until their pages come.
+void NoteDeviceWrite(const ProfileDeviceHooks& device, ProfileKind kind, int result, SequenceOutcome& out) {
+  if (kind != ProfileKind::keyboard || result == 1 || out.device_result != 1 || !device.DeviceAttached()) return;
+  out.device_result = result;
+  out.messages.push_back({std::string(profile_text::kDeviceWriteFailed), std::nullopt});
 }
 
 }  // namespace
@@ -28,10 +41,11 @@ SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceH
   device.LoadProfile();
   device.ValidateMacroKeys();
   device.RefreshPage();
-  device.WriteConfig();
+  NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
+  if (out.device_result == kDeviceGone) return out;
   UploadMacros(device, out.messages);
   if (list.kind() == ProfileKind::keyboard) device.LoadCustomGroup();
-  device.WriteCurrentKeyTable(0);
+  NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
   return out;
 }
 
@@ -49,12 +63,20 @@ SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
     device.LoadProfile();
     device.RefreshPage();
   }
-  device.WriteConfig();
+  NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
   out.restore_music_styles = true;
-  if (HasKeys(list.kind())) {
+  if (HasKeys(list.kind()) && out.device_result != kDeviceGone) {
     UploadMacros(device, out.messages);
-    device.WriteCurrentKeyTable(0);
+    NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
   }
+  return out;
+}
+
+SequenceOutcome RunResetToDefault(const ProfileList& list, ProfileDeviceHooks& device) {
+  SequenceOutcome out;
+  device.ResetToDefault();
+  NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
+  if (out.device_result != kDeviceGone) NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
   return out;
 }
 

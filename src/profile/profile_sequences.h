@@ -24,6 +24,10 @@ struct SequenceOutcome {
   // A reset also restores the user's music styles from their template; that
   // belongs to the main window, which does it when this is set.
   bool restore_music_styles = false;
+  // The first failure of the device's settings and key-table writes (1 when
+  // they all worked, or the device has none); a failure also adds the
+  // message that the device did not take the profile.
+  int device_result = 1;
 };
 
 // Selecting profile `index` (run by the window 400 ms after the user chose it):
@@ -36,5 +40,10 @@ SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceH
 // profile, the device reloads and writes it; keyboards and mice upload their
 // macros and key table again.
 SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device);
+
+// "default_btn": the device resets its active profile to the default profile
+// (a headset's custom equalisers go with it, unlike the profile bar's reset),
+// then writes its key table and its settings block. `list` only names the kind.
+SequenceOutcome RunResetToDefault(const ProfileList& list, ProfileDeviceHooks& device);
 
 }  // namespace corvane

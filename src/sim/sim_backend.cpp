@@ -264,6 +264,7 @@ class SimHandle final : public HidHandle {
         // A finite limit never waits: nothing deliverable counts as a time-out.
         if (timeout_ms != kInfiniteTimeout) break;
         ++state_->blocked_reads;
+        state_->changed.notify_all();  // a test may wait for this reader to park
         state_->changed.wait(lock);
         --state_->blocked_reads;
       }
@@ -483,6 +484,11 @@ void SimBackend::set_traffic_limit(size_t limit) {
 int SimBackend::blocked_reads() const {
   std::lock_guard lock(state_->mutex);
   return state_->blocked_reads;
+}
+
+bool SimBackend::wait_for_blocked_reads(int count, std::chrono::milliseconds real_limit) const {
+  std::unique_lock lock(state_->mutex);
+  return state_->changed.wait_for(lock, real_limit, [&] { return state_->blocked_reads >= count; });
 }
 
 void SimBackend::with_firmware(SimDeviceId device, const std::function<void(SimFirmware&)>& fn) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -128,6 +129,9 @@ class SimBackend final : public HidBackend {
   // Reads with no time limit that are waiting now; lets a test know that a
   // reader thread is parked in read() before it unplugs or aborts.
   int blocked_reads() const;
+  // Waits until `count` such reads are waiting; false when `real_limit`
+  // passed first (a test then fails instead of hanging).
+  bool wait_for_blocked_reads(int count, std::chrono::milliseconds real_limit) const;
 
   // Runs `fn` on the device's firmware under the simulator's lock; `fn` must
   // not call back into the backend.

@@ -49,8 +49,23 @@ TEST(LanguageList, TheStoredIdIsLookedUpAndItsPositionUsed) {
   EXPECT_EQ(start_language(list, 9), 1);
   EXPECT_EQ(start_language(list, 2), 2);
   EXPECT_EQ(start_language(list, 7), 0);  // no entry carries it
+  EXPECT_EQ(start_language(list, 9, QStringLiteral("zh_TW.UTF-8")), 1) << "a stored choice wins over the locale";
   EXPECT_EQ(language_by_id(list, 9), &list[1]);
   EXPECT_EQ(language_by_id(list, 1), nullptr);
+}
+
+TEST(LanguageList, WithNothingStoredTheSystemLocaleChooses) {
+  std::vector<LanguageEntry> list(3);
+  list[0].name = QStringLiteral("zh_CN");
+  list[1].name = QStringLiteral("en");
+  list[2].name = QStringLiteral("zh_TW");
+  const struct {
+    const char* locale;
+    int start;
+  } cases[] = {{"en_US.UTF-8", 1}, {"en_GB", 1}, {"zh_TW.UTF-8", 2}, {"zh_CN.UTF-8", 0}, {"zh_HK.UTF-8", 0},
+               {"de_DE.UTF-8", 0}, {"C", 0},     {"POSIX", 0},       {"", 0},             {"en_US.UTF-8@euro", 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(start_language(list, std::nullopt, QString::fromLatin1(c.locale)), c.start) << c.locale;
 }
 
 }  // namespace

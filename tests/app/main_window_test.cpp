@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -14,6 +15,10 @@
 #include "app/qt_main_loop.h"
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
+#include "platform/paths.h"
+#include "keyboard/keyboard_device.h"
+#include "profile/json_file.h"
+#include "profile/profile_kind.h"
 #include "ui/device_option_ui.h"
 #include "ui/device_page_ui.h"
 #include "ui/device_profile_ui.h"
@@ -91,7 +96,7 @@ TEST_F(MainWindowTest, PreviousAndNextWalkTheVisibleEntries) {
   rig.plug(sim_mouse_pad_spec());
   auto* next = qobject_cast<QAbstractButton*>(rig.control("device_select_next"));
   auto* prev = qobject_cast<QAbstractButton*>(rig.control("device_select_prev"));
-  rig.window->devices().select_entry(rig.entry(kMouseKind));
+  button_in(rig.window->option_of(rig.entry(kMouseKind)), "device_select")->click();
   next->click();
   EXPECT_EQ(rig.window->devices().selected(), rig.entry(kKeyboardKind));
   next->click();
@@ -151,7 +156,32 @@ TEST_F(MainWindowTest, NewAsksFirstAndAddsAProfileOnlyWhenConfirmed) {
   }
   ASSERT_EQ(profiles->combo()->count(), 2);
   EXPECT_EQ(profiles->combo()->itemText(1), QStringLiteral("profile2"));
-  EXPECT_EQ(profiles->combo()->currentIndex(), 0);  // the device stays on its profile
+  // The new profile is the selected one everywhere: combo box, list file, device.
+  EXPECT_EQ(profiles->combo()->currentIndex(), 1);
+  EXPECT_EQ(profiles->list()->SelectedIndex(), 1);
+  EXPECT_EQ(JsonFile::Read(profiles->list()->ListPath())["profileselect"].asInt(), 1);
+  EXPECT_EQ(rig.entry(kKeyboardKind)->device->ProfileName(), profiles->list()->SelectedIdentifier());
+  EXPECT_EQ(rig.entry(kKeyboardKind)->device->profile().ProfilePath().filename().string(),
+            profiles->list()->SelectedIdentifier() + ".Json");
+}
+
+TEST_F(MainWindowTest, DefaultButtonIsTheDevicesOwnResetAndReachesTheKeyboard) {
+  const std::string locator = rig.plug(sim_keyboard_spec());
+  auto& kb = dynamic_cast<CTarnKeyboardDevice&>(*rig.entry(kKeyboardKind)->device);
+  const int shipped =
+      JsonFile::Read(DefaultProfilePathOf(ProfileKind::keyboard))["Device"][0]["SystemStages"]["KeyShake"].asInt();
+  ASSERT_TRUE(kb.ApplySystemControl("key_shake_slider", {false, shipped + 7, ""}));
+  auto* interval = rig.find<QLineEdit>("keyset_mousefire_interval_edit", page(kKeyboardKind));
+  interval->setText(QStringLiteral("99"));
+  {
+    DialogAnswerer yes(true);
+    rig.window->notify(Notification{QStringLiteral("click"), QStringLiteral("default_btn")});
+    EXPECT_EQ(yes.texts, QStringList{tr_key(QStringLiteral("message_text_22"))});
+  }
+  const SimDeviceId device = rig.sim.device_of(locator);
+  EXPECT_EQ(rig.sim.region(device, SimRegion::config)[45], shipped) << "the settings block was written";
+  EXPECT_EQ(JsonFile::Read(kb.profile().ProfilePath())["Device"][0]["SystemStages"]["KeyShake"].asInt(), shipped);
+  EXPECT_EQ(interval->text(), QStringLiteral("99")) << "not the profile bar's reset, which empties the key panel";
 }
 
 TEST_F(MainWindowTest, CopyAndDeleteAskAndDeleteOfTheOnlyProfileDoesNothing) {
@@ -192,9 +222,10 @@ TEST_F(MainWindowTest, RenameRefusesBlankAndTakenNamesWithTheirMessages) {
     return ok.texts;
   };
   EXPECT_EQ(rename(QStringLiteral("   ")), QStringList{tr_key(QStringLiteral("message_text_25"))});
-  EXPECT_EQ(rename(QStringLiteral("PROFILE2")), QStringList{tr_key(QStringLiteral("message_text_5"))});
+  // The new profile is the selected one; the first one's name is taken.
+  EXPECT_EQ(rename(QStringLiteral("PROFILE1")), QStringList{tr_key(QStringLiteral("message_text_5"))});
   EXPECT_TRUE(rename(QStringLiteral("Games")).isEmpty());
-  EXPECT_EQ(profiles->combo()->itemText(0), QStringLiteral("Games"));
+  EXPECT_EQ(profiles->combo()->itemText(1), QStringLiteral("Games"));
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.at(0).at(1).toString(), QStringLiteral("Games"));
 }
@@ -207,17 +238,17 @@ TEST_F(MainWindowTest, AChosenProfileIsSwitchedTo400MillisecondsLater) {
     button_in(page(kKeyboardKind), "device_add_btn")->click();
   }
   QSignalSpy changed(rig.window.get(), &CMainWnd::profileChanged);
-  profiles->combo()->setCurrentIndex(1);
-  Q_EMIT profiles->combo()->activated(1);  // the user's choice
+  profiles->combo()->setCurrentIndex(0);
+  Q_EMIT profiles->combo()->activated(0);  // the user's choice
   EXPECT_TRUE(rig.loop.timer_active(rig.window.get(), window_timer::kProfileSwitch));
   rig.loop.advance(std::chrono::milliseconds(399));
   EXPECT_EQ(changed.count(), 0);
-  EXPECT_EQ(profiles->list()->SelectedIndex(), 0);
+  EXPECT_EQ(profiles->list()->SelectedIndex(), 1);
   rig.loop.advance(std::chrono::milliseconds(1));
   ASSERT_EQ(changed.count(), 1);
-  EXPECT_EQ(profiles->list()->SelectedIndex(), 1);
+  EXPECT_EQ(profiles->list()->SelectedIndex(), 0);
   EXPECT_EQ(rig.entry(kKeyboardKind)->device->ProfileName(), profiles->list()->SelectedIdentifier());
-  EXPECT_EQ(profiles->name_edit()->text(), QStringLiteral("profile2"));
+  EXPECT_EQ(profiles->name_edit()->text(), QStringLiteral("profile1"));
 }
 
 TEST_F(MainWindowTest, ImportAndExportGoThroughTheChosenFiles) {
@@ -266,6 +297,48 @@ TEST_F(MainWindowTest, TheLanguageSwitchRenamesEverythingAndIsStored) {
   EXPECT_EQ(tab->text(), QString::fromUtf8("灯光"));
   EXPECT_EQ(stored_language(), languages[static_cast<size_t>(chinese)].id);
   EXPECT_EQ(start_language(languages, stored_language()), chinese);
+}
+
+TEST(MainWindowLanguage, WithNoStoredChoiceTheSystemLocaleChooses) {
+  const QString product = QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size()));
+  const QByteArray saved_lang = qgetenv("LANG");
+  const QByteArray saved_all = qgetenv("LC_ALL");
+  const QByteArray saved_messages = qgetenv("LC_MESSAGES");
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_MESSAGES");
+  for (const auto& [lang, tab_text] : {std::pair{"en_US.UTF-8", "Lighting"}, std::pair{"zh_CN.UTF-8", "灯光"}}) {
+    qputenv("LANG", lang);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane")).remove(QStringLiteral("LANGUAGE"));
+    ASSERT_FALSE(stored_language());
+    WindowRig rig;
+    ASSERT_TRUE(rig.init());
+    auto* tab = rig.find<QAbstractButton>("deng_Op_tab", rig.window->page_of(rig.entry(kKeyboardKind)));
+    EXPECT_EQ(tab->text(), QString::fromUtf8(tab_text)) << lang;
+  }
+  qputenv("LANG", saved_lang);
+  if (!saved_all.isEmpty()) qputenv("LC_ALL", saved_all);
+  if (!saved_messages.isEmpty()) qputenv("LC_MESSAGES", saved_messages);
+}
+
+TEST(MainWindowStart, OpensOnTheFirstDeviceThenOnTheUsersLastChoice) {
+  const QString product = QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size()));
+  QSettings(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane")).remove(QStringLiteral("DEVICE"));
+  const auto start = [](WindowRig& rig) {
+    EXPECT_TRUE(rig.init());
+    rig.plug(sim_keyboard_spec());
+    rig.plug(sim_mouse_spec(), SimLinkKind::receiver);
+    rig.plug(sim_mouse_pad_spec());  // attached last, as the demo devices are
+  };
+  {
+    WindowRig rig;
+    start(rig);
+    EXPECT_EQ(rig.window->devices().selected(), rig.entry(kKeyboardKind)) << "the keyboard comes first";
+    rig.find<QAbstractButton>("device_select", rig.window->option_of(rig.entry(kMouseKind)))->click();
+    ASSERT_EQ(rig.window->devices().selected(), rig.entry(kMouseKind));
+  }
+  WindowRig rig;
+  start(rig);
+  EXPECT_EQ(rig.window->devices().selected(), rig.entry(kMouseKind)) << "the user's last choice";
 }
 
 TEST_F(MainWindowTest, HostLightingControlTogglesAndTellsTheKeyboard) {

@@ -36,8 +36,11 @@ struct RecordingEvents : DeviceEvents, DeviceView {
 // A scratch user folder for the profiles the device pages keep.
 struct ScratchHome {
   ScratchHome() {
-    char pattern[] = "/tmp/corvane-test-XXXXXX";
-    path = mkdtemp(pattern);
+    // On tmpfs when there is one: every profile save syncs its file, which
+    // costs about 10 ms on a disk and adds up over the fault sweeps.
+    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/corvane-test-XXXXXX"
+                                                                    : "/tmp/corvane-test-XXXXXX";
+    path = mkdtemp(pattern.data());
     setenv("CORVANE_DATA_HOME", path.c_str(), 1);
   }
   ~ScratchHome() {

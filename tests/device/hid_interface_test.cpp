@@ -46,13 +46,18 @@ TEST(HidInterfaceIo, ReadWithoutLimitReturnsAtOnceWhenClosedFromAnotherThread) {
     std::vector<uint8_t> buffer(64);
     result = sync.read(buffer, &transferred, kInfiniteTimeout);
   });
-  // The reader may or may not have started waiting; either way close must end it.
+  // Close comes while the reader is known to wait in the backend.
+  EXPECT_TRUE(backend.wait_for_waiting_reader(std::chrono::seconds(10))) << "the reader waits";
   sync.close();
   reader.join();
   EXPECT_EQ(result, 0);
   EXPECT_EQ(transferred, 0u);
   EXPECT_FALSE(sync.is_open());
   EXPECT_EQ(backend.live_handles(), 0) << "the handle is released once the reader let go";
+
+  // A read after the close returns at once too.
+  std::vector<uint8_t> buffer(64);
+  EXPECT_EQ(sync.read(buffer, &transferred, kInfiniteTimeout), 0);
 }
 
 TEST(HidInterfaceIo, TimedOutReadLeavesTheInterfaceUsable) {

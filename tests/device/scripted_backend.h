@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -78,6 +79,11 @@ class ScriptedBackend : public HidBackend {
     return transfers_;
   }
   int opens() const { return opens_; }
+  // Waits until a reader waits without limit; false when `real_limit` passed first.
+  bool wait_for_waiting_reader(std::chrono::milliseconds real_limit) {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, real_limit, [&] { return waiting_readers_ > 0; });
+  }
   int live_handles() const { return live_; }
 
   bool enumerate(std::vector<HidDeviceInfo>& out) override {
@@ -99,6 +105,7 @@ class ScriptedBackend : public HidBackend {
   std::map<std::string, Script> scripts_;
   std::vector<Transfer> transfers_;
   int opens_ = 0;
+  int waiting_readers_ = 0;
   std::atomic<int> live_{0};
 };
 
@@ -117,7 +124,12 @@ class ScriptedBackend::Handle : public HidHandle {
       auto it = backend_.scripts_.find(path_);
       return aborted_ || it == backend_.scripts_.end() || !it->second.reads.empty();
     };
-    if (timeout_ms == kInfiniteTimeout) backend_.wake_.wait(lock, ready);
+    if (timeout_ms == kInfiniteTimeout) {
+      ++backend_.waiting_readers_;
+      backend_.wake_.notify_all();
+      backend_.wake_.wait(lock, ready);
+      --backend_.waiting_readers_;
+    }
     Transfer t{path_, false, {}, timeout_ms, false};
     auto it = backend_.scripts_.find(path_);
     int moved = 0;

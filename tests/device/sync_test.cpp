@@ -52,10 +52,23 @@ struct SyncRig : DiscoveryRig {
     ASSERT_TRUE(loop.wait_for_post(milliseconds(10000))) << "the sync thread hands the code on";
     loop.run_pending();
   }
-  // A code that does nothing posts nothing: follow it with one that does.
-  void report_then_marker(uint16_t code) {
-    ASSERT_EQ(sim.emit_sync(device, code), 1);
-    report(0x0401);
+  // A code that does nothing posts nothing: follow it with a marker that
+  // posts one call, and count the calls until the marker's has run. The
+  // sync thread hands reports on in order, so anything `code` posted comes
+  // first. Returns the calls that `code` posted.
+  size_t report_then_marker(uint16_t code) {
+    EXPECT_EQ(sim.emit_sync(device, code), 1);
+    EXPECT_EQ(sim.emit_sync(device, 0x0401), 1);
+    loop.stop_timer(entry, entry_timer::kReread);
+    size_t calls = 0;
+    while (!timer(*entry, entry_timer::kReread)) {
+      if (!loop.wait_for_post(milliseconds(10000))) {
+        ADD_FAILURE() << "the marker never came";
+        return calls;
+      }
+      calls += loop.run_pending();
+    }
+    return calls - 1;
   }
 
   size_t kind_row;
@@ -91,10 +104,8 @@ TEST(SyncThreads, UnknownCodeOnAPadDoesNothing) {
   SyncRig rig(sim_mouse_pad_spec(), kMousePadKind);
   rig.loop.stop_timers(rig.entry);
   const int refreshes = rig.events.refreshes;
-  rig.report_then_marker(0x0405);
+  EXPECT_EQ(rig.report_then_marker(0x0405), 0u) << "the sync thread hands nothing on";
   EXPECT_EQ(rig.events.refreshes, refreshes);
-  rig.advance(499);
-  EXPECT_TRUE(rig.timer(*rig.entry, entry_timer::kReread)) << "only the marker's re-read is armed";
 }
 
 TEST(SyncThreads, OnBoardProfileAndSecondValue) {
@@ -104,10 +115,21 @@ TEST(SyncThreads, OnBoardProfileAndSecondValue) {
   EXPECT_EQ(rig.entry->device->current_profile_index(), 3);
   EXPECT_EQ(rig.entry->device->onboard_value(), 2);
   EXPECT_EQ(rig.events.refreshes, refreshes + 1);
+  // The next settings write carries the value back as the keyboard reported it.
+  ASSERT_EQ(rig.entry->device->WriteConfig(), 1);
+  EXPECT_EQ(rig.sim.region(rig.device, SimRegion::config)[17], 2);
 
   rig.entry->device->command_link().set_connected(false);
   rig.report(0x1001);
   EXPECT_EQ(rig.entry->device->current_profile_index(), 3) << "ignored while the link is down";
+}
+
+TEST(SyncThreads, MouseKeepsTheSecondValueInItsBlock) {
+  SyncRig rig(sim_mouse_spec(), kMouseKind);
+  rig.entry->device->RereadConfig();
+  ASSERT_GT(rig.entry->device->config_block().size(), 12u);
+  rig.report(0x1153);
+  EXPECT_EQ(rig.entry->device->config_block()[12], 5);
 }
 
 TEST(SyncThreads, KeyPressReachesTheLightingOnlyForAMappedLed) {
@@ -122,8 +144,11 @@ TEST(SyncThreads, KeyPressReachesTheLightingOnlyForAMappedLed) {
   EXPECT_EQ(reactions[0], std::make_pair(0, 1));
   EXPECT_EQ(reactions[1], std::make_pair(0, 2));
 
-  // The keyboard reports 122 keys: LED 0xF0 belongs to none of them.
+  // The keyboard reports 122 keys: LED 0xF0 belongs to none of them, and
+  // 0xFF is the map's value for positions without a key.
   rig.report_then_marker(0x05F0);
+  rig.report_then_marker(0x05FF);
+  rig.report_then_marker(0x06FF);
   EXPECT_EQ(reactions.size(), 2u);
 }
 

@@ -58,12 +58,29 @@ TEST(ProfileCommand, ManagesTheProfilesOfAKind) {
   EXPECT_NE(list.out.find("* 1\tprofile2\t"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("  2\tAim\t"), std::string::npos) << list.out;
 
+  const auto list_file = [&] { return JsonFile::Read(f.mouse_folder / "ProfileList.ini"); };
   EXPECT_EQ(Ctl({"--kind", "mouse", "select", "2"}).code, 0);
+  EXPECT_EQ(list_file()["profileselect"].asInt(), 2) << "select records the choice";
   EXPECT_EQ(Ctl({"--kind", "mouse", "export", (f.scratch / "aim.json").string()}).code, 0);
   EXPECT_EQ(JsonFile::Read(f.scratch / "aim.json")["profilename"].asString(), "Aim");
   EXPECT_EQ(Ctl({"--kind", "mouse", "import", (f.scratch / "aim.json").string()}).out, "import: profile 3 \"aim(1)\"\n");
+
+  // Delete removes the selected profile ("Aim") and its file.
+  const std::string aim_id = list_file()["profilelist"][2]["profileUUID"].asString();
   EXPECT_EQ(Ctl({"--kind", "mouse", "delete"}).code, 0);
+  EXPECT_EQ(list_file()["profilelist"].size(), 3u);
+  EXPECT_EQ(list_file()["profileselect"].asInt(), 1);
+  EXPECT_FALSE(fs::exists(f.mouse_folder / (aim_id + ".Json")));
+  EXPECT_NE(list_file()["profilelist"][2]["profilename"].asString(), "Aim");
+
+  // Reset rewrites the selected profile from the default one, keeping its name.
+  const fs::path selected = f.mouse_folder / (list_file()["profilelist"][1]["profileUUID"].asString() + ".Json");
+  Json::Value changed = JsonFile::Read(selected);
+  changed["Device"][0]["LightInfo"]["SelectItem"] = 9;
+  ASSERT_TRUE(JsonFile::Write(changed, selected));
   EXPECT_EQ(Ctl({"--kind", "mouse", "reset"}).code, 0);
+  EXPECT_EQ(JsonFile::Read(selected)["Device"][0]["LightInfo"]["SelectItem"].asInt(), 2);
+  EXPECT_EQ(JsonFile::Read(selected)["profilename"].asString(), "profile2");
   EXPECT_EQ(Ctl({"--kind", "keyboard", "list"}).code, 0);  // kinds keep their own lists
 }
 

@@ -43,6 +43,7 @@ class RecordingDevice : public ProfileDeviceHooks {
     return write_macros_result;
   }
   void LoadCustomGroup() override { calls.push_back("LoadCustomGroup"); }
+  void ResetToDefault() override { calls.push_back("ResetToDefault"); }
   int WriteCurrentKeyTable(int block_index) override { return Record("WriteCurrentKeyTable" + std::to_string(block_index)); }
 
  private:
@@ -132,6 +133,16 @@ TEST(ProfileSelection, MacroUploadProblemsAreReportedAndTheKeyTableStillWritten)
     EXPECT_EQ(out.messages, c.messages) << c.result;
     EXPECT_EQ(device.calls.back(), "WriteCurrentKeyTable0") << c.result;
   }
+}
+
+TEST(ProfileReset, DefaultButtonIsTheDevicesOwnResetThenItsTablesAndBlock) {
+  SequenceFixture f(ProfileKind::headset);
+  RecordingDevice device;
+  const std::string list_before = JsonFile::Read(f.list.ListPath()).toStyledString();
+  const SequenceOutcome out = RunResetToDefault(f.list, device);
+  EXPECT_THAT(device.calls, ElementsAre("ResetToDefault", "WriteCurrentKeyTable0", "WriteConfig"));
+  EXPECT_FALSE(out.restore_music_styles);
+  EXPECT_EQ(JsonFile::Read(f.list.ListPath()).toStyledString(), list_before) << "the profile bar's files stay";
 }
 
 TEST(ProfileSelection, IndexOutsideTheListReachesNoDevice) {

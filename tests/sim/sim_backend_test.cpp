@@ -354,6 +354,9 @@ TEST_F(SimBackendTest, FaultsStrikeTheirFrameOnly) {
   }
 }
 
+// A reader that never parks fails the test after this long instead of hanging it.
+constexpr std::chrono::seconds kParkLimit{10};
+
 TEST_F(SimBackendTest, UnplugEndsABlockedInfiniteRead) {
   const std::string cable = sim.plug(sim_keyboard_spec());
   auto sync = open_collection(cable, kSimSyncCollection);
@@ -362,7 +365,7 @@ TEST_F(SimBackendTest, UnplugEndsABlockedInfiniteRead) {
     Bytes buffer(64);
     result = sync->read(buffer, kInfiniteTimeout);
   });
-  while (sim.blocked_reads() == 0) std::this_thread::yield();
+  EXPECT_TRUE(sim.wait_for_blocked_reads(1, kParkLimit)) << "the reader waits in read()";
   sim.unplug(cable);
   reader.join();
   EXPECT_EQ(result, 0);
@@ -377,7 +380,7 @@ TEST_F(SimBackendTest, AbortEndsABlockedReadAndStaysInForce) {
     Bytes buffer(64);
     result = sync->read(buffer, kInfiniteTimeout);
   });
-  while (sim.blocked_reads() == 0) std::this_thread::yield();
+  EXPECT_TRUE(sim.wait_for_blocked_reads(1, kParkLimit)) << "the reader waits in read()";
   sync->abort();
   reader.join();
   EXPECT_EQ(result, 0);
@@ -394,7 +397,7 @@ TEST_F(SimBackendTest, ClosingAHandleEndsAReadBlockedOnIt) {
     Bytes buffer(64);
     result = h->read(buffer, kInfiniteTimeout);
   });
-  while (sim.blocked_reads() == 0) std::this_thread::yield();
+  EXPECT_TRUE(sim.wait_for_blocked_reads(1, kParkLimit)) << "the reader waits in read()";
   sync.reset();  // waits until the reader has left read()
   reader.join();
   EXPECT_EQ(result, 0);
@@ -407,7 +410,7 @@ TEST_F(SimBackendTest, InfiniteReadReceivesAReportFromAnotherThread) {
   Bytes buffer(64);
   int result = -1;
   std::thread reader([&] { result = sync->read(buffer, kInfiniteTimeout); });
-  while (sim.blocked_reads() == 0) std::this_thread::yield();
+  EXPECT_TRUE(sim.wait_for_blocked_reads(1, kParkLimit)) << "the reader waits in read()";
   sim.emit_sync(keyboard, sim_sync::profile | 3);
   reader.join();
   ASSERT_EQ(result, 3);

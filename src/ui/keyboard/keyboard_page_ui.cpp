@@ -151,6 +151,13 @@ void CKeyboardPageUI::apply_keys() {
     select_key(device_.selected_key());
   }
   refresh_key_buttons(device_);
+  if (outcome.macro_result <= 0 && !outcome.table_written && device_.command_link().connected()) {
+    // The keyboard did not take the table (or holds part of it): the change
+    // stays unapplied and can be written again.
+    if (ask_ && ask_(qs(profile_text::kDeviceWriteFailed)) == 1) return apply_keys();
+    panel_->set_change_buttons_enabled(true);
+    return;
+  }
   panel_->set_change_buttons_enabled(false);
 }
 
@@ -169,9 +176,14 @@ bool CKeyboardPageUI::system_control(const QString& name, bool checked) {
     text = system_->key_shake_edit()->text().toStdString();
     input.text = text;
   }
-  const bool taken = device_.ApplySystemControl(control, input).has_value();
-  show_system();
-  return taken;
+  for (;;) {
+    const std::optional<SystemChange> change = device_.ApplySystemControl(control, input);
+    show_system();
+    // A block the keyboard did not take: the page shows what the profile now
+    // holds, and the same change can be written again.
+    if (!change || change->written == 1 || !ask_ || ask_(qs(profile_text::kDeviceWriteFailed)) != 1)
+      return change.has_value();
+  }
 }
 
 bool CKeyboardPageUI::notify(const QString& type, const QString& name, int number, bool checked) {

@@ -32,6 +32,10 @@ class CKeyboardPageUI : public QObject, public KeyboardView {
   // device is no keyboard or the page lacks its panels.
   static CKeyboardPageUI* build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message,
                                     AskSink ask = {});
+  // Asks a question by language key: 1 when the user says yes.
+  using QuestionSink = std::function<int(const QString& key)>;
+  // Where the page asks whether to write again a change the keyboard did not take.
+  void set_question_sink(QuestionSink ask) { ask_ = std::move(ask); }
   // The keyboard page that a control belongs to, or nullptr.
   static CKeyboardPageUI* of_control(QObject* control);
 
@@ -65,6 +69,7 @@ class CKeyboardPageUI : public QObject, public KeyboardView {
   CDevicePageUI* page_;
   CTarnKeyboardDevice& device_;
   MessageSink show_message_;
+  QuestionSink ask_;
   CKeyGridUI* grid_ = nullptr;
   CKeySetControlUI* panel_ = nullptr;
   CKeyboardSystemUI* system_ = nullptr;

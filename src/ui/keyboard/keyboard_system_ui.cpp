@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "keyboard/edit_number.h"
 #include "ui/keyboard/keyboard_texts.h"
 
 namespace corvane {
@@ -98,6 +99,11 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   key_shake_text_->setProperty("role", QStringLiteral("value"));
   key_shake_text_->setMinimumWidth(60);
   add_row(kb_text::key_shake_title, line({key_shake_slider_, key_shake_edit_, key_shake_text_}));
+  // What is typed shows its milliseconds at once, before it is confirmed and written.
+  connect(key_shake_edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const int value = parse_edit_number(text.toStdString(), 0, kMaxKeyShake);
+    key_shake_text_->setText(QString::fromStdString(key_shake_label(value)));
+  });
 
   repeat_slider_ = slider("repeat_rate_slider", kRepeatSliderMax, this);
   repeat_value_ = new QLabel(this);

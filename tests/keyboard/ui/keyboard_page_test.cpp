@@ -225,6 +225,76 @@ TEST_F(KeyboardPageTest, ResetHidesThePanelAndRestoresTheKeys) {
   EXPECT_FALSE(find(QStringLiteral("key_%1").arg(kPositionA))->property("changed").toBool());
 }
 
+TEST_F(KeyboardPageTest, AChangeTheKeyboardDidNotTakeIsToldAndWrittenAgain) {
+  const QString told = TextResource::instance().text(QStringLiteral("device_write_failed_text"));
+  click(QStringLiteral("system_Op_tab"));
+  {
+    // The keyboard refuses the first frame of the settings write once; the
+    // user says "write again".
+    rig.sim.add_fault(locator, SimFault{.kind = SimFault::Kind::status, .frame = 1});
+    DialogAnswerer yes(true);
+    confirm(QStringLiteral("key_shake_edit"), QStringLiteral("77"));
+    EXPECT_EQ(yes.texts, QStringList{told});
+    EXPECT_EQ(config()[45], 77);
+    EXPECT_EQ(profile_block()["SystemStages"]["KeyShake"].asInt(), 77);
+  }
+  {
+    rig.sim.add_fault(locator, SimFault{.kind = SimFault::Kind::status, .frame = 1});
+    DialogAnswerer no(false);
+    confirm(QStringLiteral("key_shake_edit"), QStringLiteral("88"));
+    EXPECT_EQ(no.texts, QStringList{told});
+    EXPECT_EQ(config()[45], 77) << "the keyboard kept what it had";
+    EXPECT_EQ(profile_block()["SystemStages"]["KeyShake"].asInt(), 77) << "and so does the profile";
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("key_shake_edit"))->text(), QStringLiteral("77"));
+  }
+
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_%1").arg(kPositionA));
+  choose(QStringLiteral("keyset_function_combo"), kFunctionSystem);
+  click(QStringLiteral("key_butt_keysave"));
+  rig.sim.add_fault(locator, SimFault{.kind = SimFault::Kind::no_reply, .frame = 4});  // a key-table chunk
+  {
+    DialogAnswerer no(false);
+    click(QStringLiteral("key_butt_prosave"));
+    EXPECT_EQ(no.texts, QStringList{told});
+  }
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("key_butt_prosave"))->isEnabled()) << "apply stays offered";
+  EXPECT_EQ(profile_block()["KeyList"][kPositionA]["Assignment"].asInt(), 0x200004);
+  click(QStringLiteral("key_butt_prosave"));
+  EXPECT_EQ(device_key(kPositionA)[0], 0x40);
+  EXPECT_EQ(profile_block()["KeyList"][kPositionA]["Assignment"].asInt() >> 16, 0x40);
+}
+
+TEST_F(KeyboardPageTest, DebounceEditSliderAndLabelShowTheStoredValue) {
+  click(QStringLiteral("system_Op_tab"));
+  auto* slider = find<QSlider>(QStringLiteral("key_shake_slider"));
+  auto* edit = find<QLineEdit>(QStringLiteral("key_shake_edit"));
+  auto* label = find<QLabel>(QStringLiteral("key_shake_text"));
+  slider->setValue(2);
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), QStringLiteral("2"));
+  EXPECT_EQ(label->text(), QStringLiteral("9 ms"));
+  EXPECT_EQ(config()[45], 2);
+
+  // What the user types shows its milliseconds before it is written.
+  edit->clear();
+  QTest::keyClicks(edit, QStringLiteral("250"));
+  EXPECT_EQ(label->text(), QStringLiteral("753 ms"));
+  EXPECT_EQ(config()[45], 2) << "not yet confirmed";
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(config()[45], 250);
+  EXPECT_EQ(edit->text(), QStringLiteral("250"));
+
+  // A refresh and a profile switch show the profile's value everywhere.
+  CTarnKeyboardDevice& kb = keyboard->device();
+  kb.ApplySystemControl("key_shake_slider", {false, 1, ""});
+  kb.RefreshPage();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), QStringLiteral("1"));
+  EXPECT_EQ(slider->value(), 1);
+  EXPECT_EQ(label->text(), QStringLiteral("6 ms"));
+}
+
 TEST_F(KeyboardPageTest, EveryLanguageNamesEachTypedKeyOnce) {
   ASSERT_FALSE(rig.window->languages().empty());
   for (int id = 0; id < static_cast<int>(rig.window->languages().size()); ++id) {
