@@ -24,6 +24,7 @@
 #include "device/commands.h"
 #include "device/device_kinds.h"
 #include "kinds/device_factory.h"
+#include "lighting/lit_device.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "profile/profile_messages.h"
@@ -209,6 +210,7 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   power->bind();
   power->set_kind_code(kind_code_of(kind_row));
   page->attach(device.get(), power);
+  if (auto* lit = dynamic_cast<LitDevice*>(device.get())) lit->lighting().set_screen_sampler(&screen_sampler_);
   CKeyboardPageUI* keyboard = CKeyboardPageUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });

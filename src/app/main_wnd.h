@@ -20,6 +20,7 @@
 #include "app/set_wnd.h"
 #include "device/device_manager.h"
 #include "device/device_view.h"
+#include "app/screen_colour_sampler.h"
 #include "lighting/same_mode_lighting.h"
 
 class QAbstractButton;
@@ -197,6 +198,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   HidBackend& backend_;
   MainLoop& loop_;
   std::unique_ptr<SkinLoader> loader_;
+  // Before the devices: their lighting threads read it until they end.
+  ScreenColourSampler screen_sampler_;
   std::unique_ptr<DeviceManager> devices_;
   // Drives the devices that follow same-mode lighting.
   lighting::SameModeLighting same_mode_;
