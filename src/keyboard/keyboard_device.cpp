@@ -202,6 +202,12 @@ KeyApplyOutcome CTarnKeyboardDevice::ApplyKeyAssignment() {
     if (keyboard_view_) keyboard_view_->refresh_key_buttons(*this);
     return outcome;
   }
+  if (outcome.macro_result < 0) {
+    // The macro memory does not hold what the new table would point at: the
+    // keyboard keeps its table, and the file its keys.
+    outcome.table_result = outcome.macro_result;
+    return outcome;
+  }
   outcome.table_result = WriteCurrentKeyTable(0);
   outcome.table_written = outcome.table_result == result::kSuccess;
   // The file keeps its keys until the keyboard has taken them; the key list

@@ -11,16 +11,6 @@ constexpr int kDeviceGone = -1;
 
 bool HasKeys(ProfileKind kind) { return kind == ProfileKind::keyboard || kind == ProfileKind::mouse; }
 
-// Macro upload as a profile switch runs it: a report, never a stop.
-void UploadMacros(ProfileDeviceHooks& device, std::vector<ProfileMessage>& messages) {
-  const int result = device.WriteMacros(device.CollectMacros());
-  if (result == -1) {
-    messages.push_back({std::string(profile_text::kMacroUploadFailed), std::nullopt});
-  } else if (result > 0) {
-    messages.push_back({std::string(profile_text::kMacroMemoryFull), result});
-  }
-}
-
 // The device's writes of a sequence: the first failure is kept and told once.
 // Only the keyboard writes its settings and key table so far; the other
 // kinds' base operations answer 0 for "nothing written" until their pages come.
@@ -28,6 +18,17 @@ void NoteDeviceWrite(const ProfileDeviceHooks& device, ProfileKind kind, int res
   if (kind != ProfileKind::keyboard || result == 1 || out.device_result != 1 || !device.DeviceAttached()) return;
   out.device_result = result;
   out.messages.push_back({std::string(profile_text::kDeviceWriteFailed), std::nullopt});
+}
+
+// Macro upload as a profile switch runs it. A failure ends the sequence: a
+// key table written after it would point at macros the memory lacks.
+bool UploadMacros(ProfileDeviceHooks& device, ProfileKind kind, SequenceOutcome& out) {
+  const int result = device.WriteMacros(device.CollectMacros());
+  if (result > 0) out.messages.push_back({std::string(profile_text::kMacroMemoryFull), result});
+  if (result >= 0) return true;
+  out.messages.push_back({std::string(profile_text::kMacroUploadFailed), std::nullopt});
+  NoteDeviceWrite(device, kind, result, out);
+  return false;
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceH
   device.RefreshPage();
   NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
   if (out.device_result == kDeviceGone) return out;
-  UploadMacros(device, out.messages);
+  if (!UploadMacros(device, list.kind(), out)) return out;
   if (list.kind() == ProfileKind::keyboard) device.LoadCustomGroup();
   NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
   return out;
@@ -66,8 +67,8 @@ SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
   NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
   out.restore_music_styles = true;
   if (HasKeys(list.kind()) && out.device_result != kDeviceGone) {
-    UploadMacros(device, out.messages);
-    NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
+    if (UploadMacros(device, list.kind(), out))
+      NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
   }
   return out;
 }

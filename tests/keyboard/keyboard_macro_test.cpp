@@ -96,7 +96,7 @@ TEST(KeyboardMacros, ApplyWritesTheUsedMacrosInKeyOrderAndTheirSlots) {
   EXPECT_EQ(kb.key_list()[kPositionEsc].current, (AssignmentCode{0x70, 2, 1})) << "the profile keeps macro numbers";
 }
 
-TEST(KeyboardMacros, AFailedMacroWriteIsReportedAndTheKeyTableStillGoesOut) {
+TEST(KeyboardMacros, AFailedMacroWriteIsReportedAndTheKeyTableStaysAsItWas) {
   MacroKeyboard rig;
   rig.three_macros();
   rig.kb->StoreKeyCode(kPositionA, {0x70, 1, 0});
@@ -105,7 +105,9 @@ TEST(KeyboardMacros, AFailedMacroWriteIsReportedAndTheKeyTableStillGoesOut) {
   rig.sim.add_fault(rig.locator, SimFault{.kind = SimFault::Kind::status, .frame = 3, .status = 0xFE});
   const KeyApplyOutcome applied = rig.kb->ApplyKeyAssignment();
   EXPECT_EQ(applied.macro_result, -1);
-  EXPECT_TRUE(applied.table_written);
+  EXPECT_FALSE(applied.table_written);
+  EXPECT_EQ(applied.table_result, -1);
+  EXPECT_NE(rig.device_key(kPositionA), (std::vector<uint8_t>{0x70, 0, 0})) << "no key points at a macro the memory lacks";
 }
 
 TEST(KeyboardMacros, ProfileSwitchAndResetUploadAgain) {

@@ -1,5 +1,6 @@
 #include "profile/profile_sequences.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -119,19 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"LoadProfile", "RefreshPage", "WriteConfig"}}),
     [](const auto& info) { return std::string(KindInfo(info.param.kind).cli_name); });
 
-TEST(ProfileSelection, MacroUploadProblemsAreReportedAndTheKeyTableStillWritten) {
+// A failed upload writes no key table: it would point at macros the memory lacks.
+TEST(ProfileSelection, MacroUploadProblemsAreReportedAndOnlyAFailedOneStopsTheKeyTable) {
   struct Case {
     int result;
     std::vector<ProfileMessage> messages;
   };
-  for (const Case& c : {Case{0, {}}, Case{-1, {{std::string(profile_text::kMacroUploadFailed), std::nullopt}}},
+  for (const Case& c : {Case{0, {}}, Case{-1,
+                             {{std::string(profile_text::kMacroUploadFailed), std::nullopt},
+                              {std::string(profile_text::kDeviceWriteFailed), std::nullopt}}},
                         Case{12, {{std::string(profile_text::kMacroMemoryFull), 12}}}}) {
     SequenceFixture f(ProfileKind::keyboard);
     RecordingDevice device;
     device.write_macros_result = c.result;
     const SequenceOutcome out = RunProfileSelection(f.list, 0, device);
     EXPECT_EQ(out.messages, c.messages) << c.result;
-    EXPECT_EQ(device.calls.back(), "WriteCurrentKeyTable0") << c.result;
+    const bool table_written =
+        std::find(device.calls.begin(), device.calls.end(), "WriteCurrentKeyTable0") != device.calls.end();
+    EXPECT_EQ(table_written, c.result >= 0) << c.result;
   }
 }
 
