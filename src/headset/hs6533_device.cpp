@@ -58,6 +58,11 @@ void CTarnHS6533Device::SetLedColour(size_t index, LedColour colour) {
   leds_pending_ = true;
 }
 
+bool CTarnHS6533Device::LightingTickWanted() const {
+  if (LitDevice::LightingTickWanted() || leds_pending_) return true;
+  return host_lighting_control() && const_cast<CTarnHS6533Device*>(this)->command_link().connected();
+}
+
 void CTarnHS6533Device::SendLightFrame() {
   LitDevice::SendLightFrame();  // the page's picture
   if (!host_lighting_control()) return;

@@ -39,7 +39,9 @@ class CTarnHS6533Device : public LitDevice {
   // The sound layer starts once; the profile is loaded and the page refreshed.
   void ReadState() override;
   void SendLightFrame() override;
-  bool LightingTickWanted() const override { return LitDevice::LightingTickWanted() || leds_pending_; }
+  // The headset has no effects of its own: while it is attached and the
+  // program drives the lights, every tick may carry changed reports.
+  bool LightingTickWanted() const override;
   void SetLedColour(size_t index, LedColour colour) override;
   // The page, then the sound settings.
   void RefreshPage() override;

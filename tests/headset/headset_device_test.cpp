@@ -83,7 +83,7 @@ TEST(HeadsetDevice, LightsReachBothLedDriversOnlyWhenTheyChange) {
     EXPECT_EQ(leds[12], (std::array<uint8_t, 3>{0, 50, 0}));
   }
   EXPECT_EQ(rig.sim.output_reports_taken(rig.device), first + 8);  // LED 0: 3 colours, LED 12: green, twice
-  EXPECT_FALSE(hs.LightingTickWanted());
+  EXPECT_TRUE(hs.LightingTickWanted()) << "the lighting engine may change the LEDs at any tick";
   hs.SendLightFrame();
   EXPECT_EQ(rig.sim.output_reports_taken(rig.device), first + 8);
 
