@@ -21,7 +21,6 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kUsage = 1;
 constexpr const char* kMouseAsleep = "the mouse does not answer: move it to wake it";
 
 void print_row(std::ostream& out, const char* name, const std::string& value) {

@@ -29,7 +29,7 @@ const char* picture_error_text(PictureError e) {
 }  // namespace
 
 KeyboardScreen::KeyboardScreen(MainLoop& loop, ScreenAccess access)
-    : loop_(loop), access_(std::move(access)), store_(access_.device_folder, access_.default_folder), uploader_(loop) {}
+    : access_(std::move(access)), store_(access_.device_folder, access_.default_folder), uploader_(loop) {}
 
 ScreenOutcome KeyboardScreen::open() {
   geometry_ = access_.geometry ? access_.geometry() : ScreenGeometry{};

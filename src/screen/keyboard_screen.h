@@ -116,7 +116,6 @@ class KeyboardScreen {
                              Finished finished);
   int interval() const;
 
-  MainLoop& loop_;
   ScreenAccess access_;
   ScreenFrameStore store_;
   ScreenGeometry geometry_;
