@@ -13,26 +13,13 @@
 
 #include "keyboard/edit_number.h"
 #include "ui/keyboard/keyboard_texts.h"
+#include "ui/keyed_controls.h"
 
 namespace corvane {
 namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QLabel* heading(std::string_view key, QWidget* parent) {
-  auto* label = new QLabel(key_text(key), parent);
-  label->setProperty("textKey", qs(key));
-  label->setProperty("role", QStringLiteral("caption"));
-  return label;
-}
-
-template <typename T>
-T* keyed(const QString& name, std::string_view key, QWidget* parent) {
-  auto* w = new T(key_text(key), parent);
-  w->setObjectName(name);
-  w->setProperty("textKey", qs(key));
-  return w;
-}
 
 QSlider* slider(const char* name, int max, QWidget* parent) {
   auto* s = new QSlider(Qt::Horizontal, parent);
@@ -52,7 +39,7 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   grid->setVerticalSpacing(12);
   int r = 0;
   const auto add_row = [&](std::string_view title, QWidget* content) {
-    grid->addWidget(heading(title, this), r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(keyed_heading(title, this), r, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(content, r++, 1);
   };
   const auto line = [this](std::initializer_list<QWidget*> widgets) {
@@ -74,7 +61,7 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   polling_row->setContentsMargins(0, 0, 0, 0);
   auto* polling_group = new QButtonGroup(this);
   for (int i = 0; i < kPollingOptions; ++i) {
-    polling_[static_cast<size_t>(i)] = keyed<QRadioButton>(QString::fromStdString(std::string(c::polling_prefix) + std::to_string(i)),
+    polling_[static_cast<size_t>(i)] = keyed_control<QRadioButton>(QString::fromStdString(std::string(c::polling_prefix) + std::to_string(i)),
                                                            std::string(kb_text::polling_option) + std::to_string(i), polling);
     polling_group->addButton(polling_[static_cast<size_t>(i)], i);
     polling_row->addWidget(polling_[static_cast<size_t>(i)]);
@@ -82,9 +69,9 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   polling_row->addStretch(1);
   add_row(kb_text::polling_title, polling);
 
-  win_lock_ = keyed<QCheckBox>(qs(c::win_lock), kb_text::win_lock, this);
-  w_flag_ = keyed<QCheckBox>(qs(c::w_flag), kb_text::w_flag, this);
-  key6_flag_ = keyed<QCheckBox>(qs(c::key6_flag), kb_text::key6_flag, this);
+  win_lock_ = keyed_control<QCheckBox>(qs(c::win_lock), kb_text::win_lock, this);
+  w_flag_ = keyed_control<QCheckBox>(qs(c::w_flag), kb_text::w_flag, this);
+  key6_flag_ = keyed_control<QCheckBox>(qs(c::key6_flag), kb_text::key6_flag, this);
   add_row(kb_text::flags_title, line({win_lock_, key6_flag_, w_flag_}));
 
   key_shake_slider_ = slider("key_shake_slider", kKeyShakeSliderMax, this);
@@ -133,7 +120,7 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   repeat_input_->setProperty("placeholderKey", qs(kb_text::repeat_input));
   repeat_input_->setPlaceholderText(key_text(kb_text::repeat_input));
   repeat_input_->setFixedWidth(260);
-  auto* reset = keyed<QPushButton>(qs(c::reset_repeat), kb_text::reset_repeat, this);
+  auto* reset = keyed_control<QPushButton>(qs(c::reset_repeat), kb_text::reset_repeat, this);
   grid->addWidget(repeat_delay_label_, r, 0);
   grid->addWidget(line({repeat_input_, reset}), r++, 1);
   grid->setColumnStretch(1, 1);

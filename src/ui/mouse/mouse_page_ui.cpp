@@ -26,6 +26,7 @@
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
+#include "ui/keyed_controls.h"
 #include "ui/mouse/shoot_control_ui.h"
 
 namespace corvane {
@@ -45,20 +46,6 @@ constexpr int kPointerSpeedMax = 20;
 constexpr int kWheelLinesMax = 20;
 constexpr int kDoubleClickMin = 200, kDoubleClickMax = 900;
 
-QLabel* heading(std::string_view key, QWidget* parent) {
-  auto* label = new QLabel(key_text(key), parent);
-  label->setProperty("textKey", qs(key));
-  label->setProperty("role", QStringLiteral("caption"));
-  return label;
-}
-
-template <typename T>
-T* keyed(const QString& name, std::string_view key, QWidget* parent) {
-  auto* w = new T(key_text(key), parent);
-  w->setObjectName(name);
-  w->setProperty("textKey", qs(key));
-  return w;
-}
 
 QSlider* slider(const QString& name, int min, int max, QWidget* parent) {
   auto* s = new QSlider(Qt::Horizontal, parent);
@@ -120,7 +107,7 @@ void CMousePageUI::build_dpi_tab(QWidget* panel) {
   auto* grid = new QGridLayout(content);
   grid->setContentsMargins(0, 4, 0, 0);
   grid->setHorizontalSpacing(12);
-  grid->addWidget(heading("dpi_stages_title", content), 0, 0, 1, 5);
+  grid->addWidget(keyed_heading("dpi_stages_title", content), 0, 0, 1, 5);
   select_group_ = new QButtonGroup(content);
   for (size_t s = 0; s < kMouseDpiStages; ++s) {
     StageRow& row = stages_[s];
@@ -149,13 +136,13 @@ void CMousePageUI::build_dpi_tab(QWidget* panel) {
     grid->addWidget(row.layout, r, 2);
   }
   const int rate_row = static_cast<int>(kMouseDpiStages) + 1;
-  grid->addWidget(heading("polling_rate_title", content), rate_row, 0, 1, 2);
+  grid->addWidget(keyed_heading("polling_rate_title", content), rate_row, 0, 1, 2);
   auto* rates = new QWidget(content);
   auto* h = new QHBoxLayout(rates);
   h->setContentsMargins(0, 0, 0, 0);
   auto* group = new QButtonGroup(rates);
   for (size_t i = 0; i < rates_.size(); ++i) {
-    rates_[i] = keyed<QRadioButton>(numbered("polling_rate_option_", i),
+    rates_[i] = keyed_control<QRadioButton>(numbered("polling_rate_option_", i),
                                     "polling_rate_option_text_" + std::to_string(i), rates);
     group->addButton(rates_[i], static_cast<int>(i));
     h->addWidget(rates_[i]);
@@ -169,17 +156,17 @@ void CMousePageUI::build_pointer_tab(QWidget* panel) {
   auto* content = new QWidget(panel);
   auto* grid = new QGridLayout(content);
   grid->setContentsMargins(0, 4, 0, 0);
-  grid->addWidget(heading("pointer_title", content), 0, 0, 1, 2);
+  grid->addWidget(keyed_heading("pointer_title", content), 0, 0, 1, 2);
   pointer_speed_ = slider(QStringLiteral("pointer_speed_slider"), 1, kPointerSpeedMax, content);
   scroll_speed_ = slider(QStringLiteral("scroll_speed_slider"), 1, kWheelLinesMax, content);
-  scroll_page_ = keyed<QCheckBox>(QStringLiteral("scrolls_page_check"), "scrolls_page_text", content);
+  scroll_page_ = keyed_control<QCheckBox>(QStringLiteral("scrolls_page_check"), "scrolls_page_text", content);
   double_click_ = slider(QStringLiteral("double_click_slider"), kDoubleClickMin, kDoubleClickMax, content);
-  precision_ = keyed<QCheckBox>(QStringLiteral("pointer_precision_check"), "pointer_precision_text", content);
+  precision_ = keyed_control<QCheckBox>(QStringLiteral("pointer_precision_check"), "pointer_precision_text", content);
   int r = 1;
   for (auto [key, w] : {std::pair<const char*, QWidget*>{"pointer_speed_text", pointer_speed_},
                         {"scroll_speed_text", scroll_speed_}, {nullptr, scroll_page_},
                         {"double_click_text", double_click_}, {nullptr, precision_}}) {
-    if (key) grid->addWidget(heading(key, content), r, 0);
+    if (key) grid->addWidget(keyed_heading(key, content), r, 0);
     grid->addWidget(w, r++, 1);
   }
   // The recoil editor shares the tab; its files are the mouse folder's.
@@ -192,7 +179,7 @@ void CMousePageUI::build_key_tab(QWidget* panel) {
   auto* content = new QWidget(panel);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(heading("mouse_buttons_title", content));
+  layout->addWidget(keyed_heading("mouse_buttons_title", content));
   auto* list = new QWidget(content);
   auto* grid = new QGridLayout(list);
   grid->setContentsMargins(0, 0, 0, 0);
