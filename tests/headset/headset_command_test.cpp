@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "ctl_run.h"
 #include "device/discovery_rig.h"
 #include "headset/hs6533_device.h"
 #include "profile/json_file.h"
@@ -17,23 +18,14 @@
 namespace corvane::cli {
 namespace {
 
-struct CtlRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CtlRun;
 
 CtlRun ctl(Context& ctx, std::vector<std::string> words) {
   CLI::App app;
   HeadsetCommandArgs args;
   const HeadsetCommands commands = add_headset_commands(app, args);
-  std::reverse(words.begin(), words.end());
-  app.parse(words);
-  std::ostringstream out, err;
-  Context run{std::move(ctx.backend), out, err, ctx.sim};
-  const int code = run_headset_command(run, commands, args);
-  ctx.backend = std::move(run.backend);
-  return {code, out.str(), err.str()};
+  test::parse_ctl_words(app, std::move(words));
+  return test::run_captured(ctx, [&](Context& run) { return run_headset_command(run, commands, args); });
 }
 
 Json::Value selected_profile_block() {

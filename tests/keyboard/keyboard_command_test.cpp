@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "ctl_run.h"
 #include "device/discovery_rig.h"
 #include "keyboard/key_positions.h"
 #include "profile/json_file.h"
@@ -17,24 +18,15 @@
 namespace corvane::cli {
 namespace {
 
-struct CtlRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CtlRun;
 
 // Parses the words as corvane-ctl would and runs them on `ctx`.
 CtlRun ctl(Context& ctx, std::vector<std::string> words) {
   CLI::App app;
   KeyboardCommandArgs args;
   const KeyboardCommands commands = add_keyboard_commands(app, args);
-  std::reverse(words.begin(), words.end());
-  app.parse(words);
-  std::ostringstream out, err;
-  Context run{std::move(ctx.backend), out, err, ctx.sim};
-  const int code = run_keyboard_command(run, commands, args);
-  ctx.backend = std::move(run.backend);
-  return {code, out.str(), err.str()};
+  test::parse_ctl_words(app, std::move(words));
+  return test::run_captured(ctx, [&](Context& run) { return run_keyboard_command(run, commands, args); });
 }
 
 Json::Value selected_profile_block() {

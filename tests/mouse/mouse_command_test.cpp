@@ -8,17 +8,14 @@
 #include <algorithm>
 #include <sstream>
 
+#include "ctl_run.h"
 #include "device/discovery_rig.h"
 #include "sim/sim_backend.h"
 
 namespace corvane::cli {
 namespace {
 
-struct CtlRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CtlRun;
 
 struct Demo {
   test::ScratchHome home;
@@ -30,13 +27,8 @@ struct Demo {
     CLI::App app;
     MouseCommandArgs args;
     const MouseCommands commands = add_mouse_commands(app, args);
-    std::reverse(words.begin(), words.end());
-    app.parse(words);
-    std::ostringstream out, err;
-    Context run{std::move(ctx.backend), out, err, ctx.sim};
-    const int code = run_mouse_command(run, commands, args);
-    ctx.backend = std::move(run.backend);
-    return {code, out.str(), err.str()};
+    test::parse_ctl_words(app, std::move(words));
+    return test::run_captured(ctx, [&](Context& run) { return run_mouse_command(run, commands, args); });
   }
   std::vector<uint8_t> config() const { return ctx.sim->region(mouse(), SimRegion::config); }
 };

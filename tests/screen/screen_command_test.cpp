@@ -3,10 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <sstream>
 
 #include "cli/screen_command.h"
+#include "ctl_run.h"
 #include "screen/upload_data.h"
 #include "sim/sim_backend.h"
 #include "screen_fixtures.h"
@@ -16,11 +16,7 @@ namespace {
 
 using cli::Context;
 
-struct CtlRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CtlRun;
 
 struct DemoScreen {
   testing::ScratchFolder home;
@@ -32,13 +28,8 @@ struct DemoScreen {
     CLI::App app;
     cli::ScreenCommandArgs args;
     cli::add_screen_command(app, args);
-    std::reverse(words.begin(), words.end());
-    app.parse(words);
-    std::ostringstream out, err;
-    Context run{std::move(ctx.backend), out, err, ctx.sim};
-    const int code = cli::run_screen_command(run, args);
-    ctx.backend = std::move(run.backend);
-    return {code, out.str(), err.str()};
+    test::parse_ctl_words(app, std::move(words));
+    return test::run_captured(ctx, [&](Context& run) { return cli::run_screen_command(run, args); });
   }
 };
 

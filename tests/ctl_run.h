@@ -1,0 +1,40 @@
+// Running corvane-ctl's commands in a test: the words parsed as the program
+// parses them, the output caught in strings, the backend handed back.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/cli_context.h"
+
+namespace corvane::test {
+
+struct CtlRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// Parses `words` into `app`, whose commands the caller has added.
+inline void parse_ctl_words(CLI::App& app, std::vector<std::string> words) {
+  std::reverse(words.begin(), words.end());  // CLI11 takes them last first
+  app.parse(words);
+}
+
+// Runs `run(context)` on a context writing into strings; the backend (and the
+// simulated devices on it) goes back to `ctx` for the next command.
+template <typename Run>
+CtlRun run_captured(cli::Context& ctx, Run run) {
+  std::ostringstream out, err;
+  cli::Context captured{std::move(ctx.backend), out, err, ctx.sim};
+  const int code = run(captured);
+  ctx.backend = std::move(captured.backend);
+  return {code, out.str(), err.str()};
+}
+
+}  // namespace corvane::test
