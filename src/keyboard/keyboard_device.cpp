@@ -95,6 +95,7 @@ void CTarnKeyboardDevice::take_settings_block() {
   p.WriteFrameIntervalTime(frame_interval_);
   p.WriteSystemStages(system_stages_);
   p.WriteLightInfo(read.settings.light);
+  ClampLightParams(lists_.mode_values.size());  // the keyboard's bytes may be out of range too
   SaveProfile();
   if (read.restart_effect) ApplyProfile();
   screen_running_value_ += block[34] + block[46];
@@ -245,6 +246,8 @@ int CTarnKeyboardDevice::WriteKeyTable(const std::vector<KeyAssignRecord>& keys,
 }
 
 void CTarnKeyboardDevice::ReadProfileValues(bool reload) {
+  if (lists_.mode_values.empty()) BuildDeviceLists();
+  ClampLightParams(lists_.mode_values.size());
   system_stages_ = keyboard_profile().ReadSystemStages();
   if (!reload) frame_interval_ = keyboard_profile().ReadFrameIntervalTime();
 }

@@ -62,7 +62,7 @@ int CTarnKeyboardDevice::SendCustomColours() {
   DeviceLink& link = command_link();
   if (!link.connected()) return result::kNoReply;
   const std::vector<uint8_t> frame =
-      lighting::build_colour_frame(lighting().snapshot(), key_map(), static_cast<size_t>(led_count()));
+      lighting::build_colour_frame(lighting().snapshot(), led_map(), static_cast<size_t>(led_count()));
   int r = begin_config(link);
   if (r == result::kSuccess) {
     r = write_indexed_block(link, frame, 0, kCustomColourStride);

@@ -17,6 +17,7 @@ std::vector<uint8_t> build(std::span<const KeyColour> keys, std::span<const uint
     const size_t at = 3u * key_to_led[i];
     // LED 170 and above would write past the buffer.
     if (key_to_led[i] >= kKeySlots || at + 2 >= frame.size()) continue;
+    if (key_to_led[i] == 0 && i != 0) continue;
     frame[at] = scale_channel(keys[i].red, keys[i].brightness);
     frame[at + 1] = scale_channel(keys[i].green, keys[i].brightness);
     frame[at + 2] = scale_channel(keys[i].blue, keys[i].brightness);
@@ -25,6 +26,10 @@ std::vector<uint8_t> build(std::span<const KeyColour> keys, std::span<const uint
 }
 
 }  // namespace
+
+void patch_keyboard_led_map(std::vector<uint8_t>& key_to_led) {
+  if (key_to_led.size() > kRemappedLedKey) key_to_led[kRemappedLedKey] = kRemappedLed;
+}
 
 std::vector<uint8_t> build_led_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
                                      size_t led_count) {

@@ -20,8 +20,14 @@ namespace corvane::lighting {
 inline constexpr size_t kLedFrameSize = 510;
 inline constexpr uint8_t kNoLed = 255;
 
+// The keyboard's key 108 answers on LED 85, whatever its key table says.
+inline constexpr size_t kRemappedLedKey = 108;
+inline constexpr uint8_t kRemappedLed = 85;
+void patch_keyboard_led_map(std::vector<uint8_t>& key_to_led);
+
 // min(3 × LED count, 510) bytes: key slot i at 3 × key_to_led[i], when that
-// LED is 0..169.
+// LED is 0..169. LED 0 belongs to key 0 only: another key on LED 0 is one
+// the map did not place.
 std::vector<uint8_t> build_led_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
                                      size_t led_count);
 // The same with the plain colours (the per-key colour command of custom groups).

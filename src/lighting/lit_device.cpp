@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "lighting/effects.h"
+#include "lighting/light_settings.h"
+#include "profile/profile_kind.h"
 
 namespace corvane {
 namespace {
@@ -112,6 +114,19 @@ void LitDevice::ClearEffectBuffers() {
 
 void LitDevice::SetLightParams(const LightInfoRecord& record) { profile().WriteLightInfo(record); }
 
+void LitDevice::ClampLightParams(size_t mode_count) {
+  const LightInfoRecord stored = profile().ReadLightInfo();
+  const LightInfoRecord clamped =
+      lighting::clamp_light_record(KindInfo(profile_kind()).kind_code, stored, mode_count);
+  if (clamped != stored) SetLightParams(clamped);
+}
+
+void LitDevice::SetKeyMap(const std::vector<uint8_t>& map) {
+  CTarnUSBDevice::SetKeyMap(map);
+  led_map_ = map;
+  if (kind_row() == kKeyboardKind) lighting::patch_keyboard_led_map(led_map_);
+}
+
 void LitDevice::SetLedColour(size_t index, LedColour colour) { runtime_.set_key_colour(index, colour); }
 
 LedColour LitDevice::GetLedColour(size_t index) const { return runtime_.key_colour(index); }
@@ -140,7 +155,7 @@ void LitDevice::SendLightFrame() {
     }
   }
   if (streams_frames() && command_link().connected())
-    streamer_.submit(lighting::build_led_frame(runtime_.snapshot(), key_map(), static_cast<size_t>(led_count())));
+    streamer_.submit(lighting::build_led_frame(runtime_.snapshot(), led_map_, static_cast<size_t>(led_count())));
 }
 
 void LitDevice::StartLightingThread() {

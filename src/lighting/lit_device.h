@@ -53,7 +53,14 @@ class LitDevice : public CTarnUSBDevice {
   void RotateColumnBuffer(int argument);
   void ClearEffectBuffers();
   // The device's lighting record, stored in the device and its profile block.
-  void SetLightParams(const LightInfoRecord& record);
+  virtual void SetLightParams(const LightInfoRecord& record);
+  // The profile's record brought into the kind's ranges and its mode list
+  // (a file may hold anything); stored when that changed it.
+  void ClampLightParams(size_t mode_count);
+  // The key-to-LED map of the per-key colour frames: the key map, with the
+  // keyboard's key 108 on LED 85. Made when the key map is set at attach.
+  void SetKeyMap(const std::vector<uint8_t>& map) override;
+  const std::vector<uint8_t>& led_map() const { return led_map_; }
   LightInfoRecord GetLightParams() const { return const_cast<LitDevice*>(this)->profile().LightInfo(); }
   // Band values for the music mode.
   void AudioLevels(std::span<const uint8_t> bands) { music_bands_.store(bands); }
@@ -92,6 +99,7 @@ class LitDevice : public CTarnUSBDevice {
   lighting::FrameStreamer streamer_;
   std::function<int64_t()> clock_ = lighting::steady_ms;
   std::vector<LedColour> painted_;  // what the page shows (main thread)
+  std::vector<uint8_t> led_map_;
 };
 
 }  // namespace corvane

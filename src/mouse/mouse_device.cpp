@@ -65,6 +65,8 @@ void CTarnMouseDevice::ReadProfileValues(bool /*reload*/) {
   active_stage_ = p.ActiveDpiStage();
   system_stages_ = p.ReadSystemStages();
   p.ReadCorrectInfo();
+  if (lists_.mode_values.empty()) BuildDeviceLists();
+  ClampLightParams(lists_.mode_values.size());
 }
 
 void CTarnMouseDevice::BuildDeviceLists() { build_lists(lists_, profile_kind()); }
@@ -77,6 +79,7 @@ void CTarnMouseDevice::RereadConfig() {
   const MouseBlockReadBack read = read_mouse_settings_block(config_block(), p.ReadLightInfo(), lists_.mode_values);
   log_device_faults("mouse", read.faults);
   p.WriteLightInfo(read.light);
+  ClampLightParams(lists_.mode_values.size());
   if (read.active_stage) {
     active_stage_ = *read.active_stage;
     p.SetActiveDpiStage(active_stage_);
@@ -316,7 +319,16 @@ void CTarnMousePadDevice::ReadState() {
   StartLightingThread();
 }
 
-void CTarnMousePadDevice::ReadProfileValues(bool /*reload*/) { put_pad_lighting(kept_, profile().ReadLightInfo()); }
+void CTarnMousePadDevice::ReadProfileValues(bool /*reload*/) {
+  if (lists_.mode_values.empty()) BuildDeviceLists();
+  ClampLightParams(lists_.mode_values.size());
+  put_pad_lighting(kept_, profile().ReadLightInfo());
+}
+
+void CTarnMousePadDevice::SetLightParams(const LightInfoRecord& record) {
+  LitDevice::SetLightParams(record);
+  put_pad_lighting(kept_, record);
+}
 
 void CTarnMousePadDevice::BuildDeviceLists() { build_lists(lists_, profile_kind()); }
 
