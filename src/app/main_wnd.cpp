@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include "ui/function_tabs.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/keyboard/keyboard_routes.h"
+#include "ui/lighting/light_control_ui.h"
 #include "ui/headset/headset_page_ui.h"
 #include "ui/headset/headset_routes.h"
 #include "ui/mouse/mouse_page_ui.h"
@@ -221,6 +223,11 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   CMousePageUI::build_for(page, device.get(),
                           [this](const QString& key, std::optional<int> n) { show_message(key, n); });
   CHeadsetPageUI::build_for(page, device.get(), [this](const QString& key) { show_message(key, std::nullopt); });
+  CLightControlUI::build_for(page, device.get(), loop_, [this](const QColor& current) -> std::optional<QColor> {
+    const QColor picked = QColorDialog::getColor(current, this, QStringLiteral("PalletDialog"));
+    if (!picked.isValid()) return std::nullopt;
+    return picked;
+  });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
@@ -288,6 +295,7 @@ void CMainWnd::show_entries() {
 
 void CMainWnd::on_entries_changed() {
   same_mode_.set_devices(device_objects());
+  update_same_mode_available(this, device_objects());
   if (!user_chose_device_ && !choosing_start_device_) choose_start_device();
   show_entries();
 }

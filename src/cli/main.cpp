@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
 
   cli::LightingRenderArgs lighting_args;
   auto* lighting_render = cli::add_lighting_command(app, lighting_args);
+  cli::LightingDeviceArgs lighting_device_args;
+  const cli::LightingDeviceCommands lighting_device =
+      cli::add_lighting_device_commands(*app.get_subcommand("lighting"), lighting_device_args);
 
   cli::HeadsetCommandArgs headset_args;
   const cli::HeadsetCommands headset = cli::add_headset_commands(app, headset_args);
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
   cli::Context ctx = cli::make_context(demo, std::cout, std::cerr);
   if (lighting_render->parsed()) return cli::run_lighting_render(lighting_args, std::cout, std::cerr);
+  if (lighting_device.parsed()) return cli::run_lighting_device_command(ctx, lighting_device, lighting_device_args);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);

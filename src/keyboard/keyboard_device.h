@@ -76,6 +76,10 @@ class CTarnKeyboardDevice : public LitDevice {
 
   CKeyboardProfiledata& keyboard_profile() { return static_cast<CKeyboardProfiledata&>(profile()); }
   const DeviceLists& lists() const { return lists_; }
+  const DeviceLists& LightModeLists() override {
+    if (lists_.mode_values.empty()) BuildDeviceLists();
+    return lists_;
+  }
   void set_keyboard_view(KeyboardView* view) { keyboard_view_ = view; }
 
   // --- System settings.

@@ -114,6 +114,11 @@ void LitDevice::ClearEffectBuffers() {
 
 void LitDevice::SetLightParams(const LightInfoRecord& record) { profile().WriteLightInfo(record); }
 
+const DeviceLists& LitDevice::LightModeLists() {
+  static const DeviceLists kNone;
+  return kNone;
+}
+
 void LitDevice::ClampLightParams(size_t mode_count) {
   const LightInfoRecord stored = profile().ReadLightInfo();
   const LightInfoRecord clamped =

@@ -13,6 +13,7 @@
 #include "lighting/frame_output.h"
 #include "lighting/lighting_runtime.h"
 #include "lighting/lighting_thread.h"
+#include "profile/device_lists.h"
 
 namespace corvane {
 
@@ -57,6 +58,9 @@ class LitDevice : public CTarnUSBDevice {
   // The profile's record brought into the kind's ranges and its mode list
   // (a file may hold anything); stored when that changed it.
   void ClampLightParams(size_t mode_count);
+  // The mode list the lighting panel offers (built from the files when
+  // empty); kinds without one give an empty list.
+  virtual const DeviceLists& LightModeLists();
   // The key-to-LED map of the per-key colour frames: the key map, with the
   // keyboard's key 108 on LED 85. Made when the key map is set at attach.
   void SetKeyMap(const std::vector<uint8_t>& map) override;

@@ -65,6 +65,10 @@ class CTarnMouseDevice : public LitDevice {
   MousePointerSettings pointer_settings() const;
   const DpiScale& dpi_scale() const { return scale_; }
   const DeviceLists& lists() const { return lists_; }
+  const DeviceLists& LightModeLists() override {
+    if (lists_.mode_values.empty()) BuildDeviceLists();
+    return lists_;
+  }
   // The settings block as the profile gives it now.
   MouseSettings settings();
 
@@ -150,6 +154,10 @@ class CTarnMousePadDevice : public LitDevice {
   void SetLighting(const LightInfoRecord& light);
   // The record also goes into the kept block that WriteConfig sends.
   void SetLightParams(const LightInfoRecord& record) override;
+  const DeviceLists& LightModeLists() override {
+    if (lists_.mode_values.empty()) BuildDeviceLists();
+    return lists_;
+  }
 
  protected:
   void ReadProfileValues(bool reload) override;

@@ -85,10 +85,14 @@ int CDevicePageUI::key_function_page() const { return key_function_switch_ ? key
 
 void CDevicePageUI::refresh_page(CTarnUSBDevice&) {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this] { show_summary(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] {
+      show_summary();
+      Q_EMIT pageRefreshed();
+    }, Qt::QueuedConnection);
     return;
   }
   show_summary();
+  Q_EMIT pageRefreshed();
 }
 
 void CDevicePageUI::show_power_status(CTarnUSBDevice&, const std::array<uint8_t, 6>& status) {

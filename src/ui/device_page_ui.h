@@ -48,6 +48,11 @@ class CDevicePageUI : public QWidget, public DeviceView {
 
   void retranslate();
 
+ Q_SIGNALS:
+  // The device asked for its page to show its values again (a profile was
+  // chosen, the device reported its settings).
+  void pageRefreshed();
+
  protected:
   // Shown, or the window became active: the lighting tick may have keys to paint again.
   void showEvent(QShowEvent* event) override;
