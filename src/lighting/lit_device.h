@@ -53,7 +53,7 @@ class LitDevice : public CTarnUSBDevice {
   void RotateColumnBuffer(int argument);
   void ClearEffectBuffers();
   // The device's lighting record, stored in the device and its profile block.
-  void SetLightParams(const LightInfoRecord& record);
+  virtual void SetLightParams(const LightInfoRecord& record);
   LightInfoRecord GetLightParams() const { return const_cast<LitDevice*>(this)->profile().LightInfo(); }
   // Band values for the music mode.
   void AudioLevels(std::span<const uint8_t> bands) { music_bands_.store(bands); }

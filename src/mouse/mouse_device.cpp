@@ -336,6 +336,11 @@ void CTarnMousePadDevice::SetLighting(const LightInfoRecord& light) {
   WriteConfig();
 }
 
+void CTarnMousePadDevice::SetLightParams(const LightInfoRecord& record) {
+  LitDevice::SetLightParams(record);
+  put_pad_lighting(kept_, record);
+}
+
 int CTarnMousePadDevice::WriteConfig() {
   DeviceLink& link = command_link();
   if (!link.connected()) return result::kNoReply;

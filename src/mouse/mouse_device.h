@@ -148,6 +148,9 @@ class CTarnMousePadDevice : public LitDevice {
   const PadSettingsBlock& kept_block() const { return kept_; }
   // The lighting changed: it goes into the kept block and the profile.
   void SetLighting(const LightInfoRecord& light);
+  // The record goes into the profile block and the kept block that
+  // WriteConfig sends.
+  void SetLightParams(const LightInfoRecord& record) override;
 
  protected:
   void ReadProfileValues(bool reload) override;
