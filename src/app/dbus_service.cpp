@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include <unistd.h>
+
 #include "app/main_wnd.h"
 #include "corvane_adaptor.h"
 #include "device/device_kinds.h"
@@ -18,6 +20,7 @@ DbusService::DbusService(CMainWnd& window, QDBusConnection bus, QObject* parent)
   connect(&window_, &CMainWnd::deviceAdded, this, &DbusService::DeviceAdded);
   connect(&window_, &CMainWnd::deviceLost, this, &DbusService::DeviceLost);
   connect(&window_, &CMainWnd::profileChanged, this, &DbusService::ProfileChanged);
+  connect(&window_, &CMainWnd::lightingChanged, this, &DbusService::LightingChanged);
 }
 
 DbusService::~DbusService() {
@@ -66,12 +69,23 @@ bool DbusService::LightingControl() { return window_.host_lighting(); }
 
 QByteArray DbusService::DeviceReport() { return CMainWnd::device_report(); }
 
+bool DbusService::caller_is_this_user() {
+  if (!calledFromDBus()) return true;
+  QDBusConnectionInterface* bus = connection().interface();
+  if (bus == nullptr) return false;
+  const QDBusReply<uint> uid = bus->serviceUid(message().service());
+  return uid.isValid() && uid.value() == static_cast<uint>(::getuid());
+}
+
 void DbusService::game_event(const char* name, int wparam, int lparam) {
-  if (lparam < 0 || lparam > 255) {
-    refuse(QStringLiteral("%1: lparam must be a lighting mode 0..255, got %2").arg(QLatin1String(name)).arg(lparam));
+  // Lighting is changed for the user who runs the program only.
+  if (!caller_is_this_user()) {
+    log::warning(log::Fault::program, std::string(name) + " refused: the caller is another user");
+    if (calledFromDBus()) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("%1: only the user running Corvane may change its lighting").arg(QLatin1String(name)));
     return;
   }
-  window_.game_event(QString::fromLatin1(name), wparam, lparam);
+  const QString refused = window_.game_event(QString::fromLatin1(name), wparam, lparam);
+  if (!refused.isEmpty()) refuse(refused);
 }
 
 void DbusService::GameStart(int wparam, int lparam) { game_event("Game_Start", wparam, lparam); }

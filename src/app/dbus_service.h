@@ -49,9 +49,13 @@ class DbusService : public QObject, protected QDBusContext {
   void DeviceAdded(const QString& kind);
   void DeviceLost(const QString& kind);
   void ProfileChanged(const QString& kind, const QString& name, const QString& id);
+  void LightingChanged(const QString& kind, int mode);
 
  private:
   void game_event(const char* name, int wparam, int lparam);
+  // True for a call from the bus by the user this program runs as (and for
+  // calls made in the program itself).
+  bool caller_is_this_user();
   void refuse(const QString& why);
 
   CMainWnd& window_;

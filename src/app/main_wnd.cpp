@@ -26,6 +26,7 @@
 #include "device/device_kinds.h"
 #include "kinds/device_factory.h"
 #include "lighting/lit_device.h"
+#include "lighting/same_mode_copy.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "profile/profile_messages.h"
@@ -73,7 +74,11 @@ T* ancestor(QObject* o) {
 }  // namespace
 
 CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
-    : QWidget(parent), backend_(backend), loop_(loop), loader_(std::make_unique<SkinLoader>()) {
+    : QWidget(parent),
+      backend_(backend),
+      loop_(loop),
+      loader_(std::make_unique<SkinLoader>()),
+      game_events_(loop, window_timer::kGameEventEnd, kGameEventDelay) {
   setObjectName(QStringLiteral("MainWnd"));
   setWindowTitle(qs(paths::kProductName));
   setFixedSize(kWidth, kHeight);
@@ -82,6 +87,7 @@ CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
     const QString name = QString::fromLatin1(device_class);
     loader_->register_class(name, [name](QWidget* p) { return new CDevicePageUI(name, p); });
   }
+  game_events_.set_changed([this](LitDevice& device) { lighting_record_changed(device); });
   devices_ = std::make_unique<DeviceManager>(
       backend_, loop_, [this](size_t kind_row) { return create_device(kind_row); }, *this);
   choose_profile_file = [this](bool save) {
@@ -143,6 +149,7 @@ bool CMainWnd::shutdown() {
   shut_down_ = true;
   log::debug("退出测试");
   loop_.stop_timers(this);
+  game_events_.cancel();
   bool in_time = same_mode_.stop() == StopOutcome::ended;
   in_time &= devices_->shutdown();
   if (!in_time) log::warning(log::Fault::program, "a device thread did not end within its limit");
@@ -469,10 +476,46 @@ QByteArray CMainWnd::device_report() {
   return block;
 }
 
-void CMainWnd::game_event(const QString& name, int wparam, int lparam) {
-  if (suspended_) return;
-  // The lighting feature sets the mode; until it is built the event is only noted.
+QString CMainWnd::game_event(const QString& name, int wparam, int lparam) {
   log::debug((name + QStringLiteral(" wParam %1 lParam %2").arg(wparam).arg(lparam)).toStdString());
+  if (suspended_) return QStringLiteral("%1: the computer is suspending; lighting is not changed").arg(name);
+  DeviceEntry* entry = selected_entry();
+  auto* device = entry != nullptr ? dynamic_cast<LitDevice*>(entry->device.get()) : nullptr;
+  const std::size_t modes = device != nullptr ? lighting::ModeListLength(device->profile_kind()) : 0;
+  const lighting::GameEventOutcome out = game_events_.event(device, wparam, lparam, modes);
+  switch (out.status) {
+    case lighting::GameEventStatus::applied:
+      return {};
+    case lighting::GameEventStatus::no_device:
+      return QStringLiteral("%1: no device with lighting is shown").arg(name);
+    case lighting::GameEventStatus::bad_wparam:
+      return QStringLiteral("%1: wparam must be 0, 1 or 2, got %2").arg(name).arg(wparam);
+    case lighting::GameEventStatus::bad_mode:
+      return QStringLiteral("%1: lparam must be a lighting mode 0..%2 of the %3, got %4")
+          .arg(name)
+          .arg(static_cast<qulonglong>(modes) - 1)
+          .arg(QString::fromLatin1(device->kind().name))
+          .arg(lparam);
+  }
+  return {};
+}
+
+int CMainWnd::copy_lighting_to_all() {
+  DeviceEntry* entry = selected_entry();
+  auto* source = entry != nullptr ? dynamic_cast<LitDevice*>(entry->device.get()) : nullptr;
+  if (source == nullptr) return 0;
+  const std::vector<CTarnUSBDevice*> all = device_objects();
+  const lighting::SameModeOutcome out = lighting::CopyLightingToAll(
+      *source, all, [this](CTarnUSBDevice& device) { lighting_record_changed(device); });
+  if (!out.setting) return 0;
+  same_mode_.set_setting(*out.setting);
+  return out.result;
+}
+
+void CMainWnd::lighting_record_changed(CTarnUSBDevice& device) {
+  device.RefreshPage();
+  if (auto* lit = dynamic_cast<LitDevice*>(&device))
+    Q_EMIT lightingChanged(QString::fromLatin1(device.kind().name), lit->GetLightParams().mode);
 }
 
 bool CMainWnd::copy_data(unsigned kind, const QByteArray& data) {

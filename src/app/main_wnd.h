@@ -21,6 +21,7 @@
 #include "device/device_manager.h"
 #include "device/device_view.h"
 #include "app/screen_colour_sampler.h"
+#include "lighting/game_event_lighting.h"
 #include "lighting/same_mode_lighting.h"
 
 class QAbstractButton;
@@ -96,8 +97,16 @@ class CMainWnd : public QWidget, public DeviceEvents {
   bool lighting_control_message(int wparam, int lparam);
   // The device report (32-bit little-endian integers in 1024 bytes).
   static QByteArray device_report();
-  // Game events: "Game_Start", "Game_End", "Game_Kill", "Game_Death".
-  void game_event(const QString& name, int wparam, int lparam);
+  // Game events: "Game_Start", "Game_End", "Game_Kill", "Game_Death". They
+  // set the lighting mode (lparam, a position of the device's mode list) of
+  // the device shown now; wparam is 0, 1 or 2. Timer 1066 takes that device
+  // back to its saved mode 5 s after the last event. Returns why nothing
+  // changed, or an empty text when the mode changed.
+  QString game_event(const QString& name, int wparam, int lparam);
+  // "deng_same_mode": the shown device's lighting goes to every connected
+  // device. The result of the writes (1 when all took it); 0 when no device
+  // is shown or its mode has no same-mode form.
+  int copy_lighting_to_all();
   // Data copied by another program: kind 1 the 2000-byte level block, kind 2
   // the 6-byte block; false for another kind or size.
   bool copy_data(unsigned kind, const QByteArray& data);
@@ -133,6 +142,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void deviceLost(const QString& kind);
   void profileChanged(const QString& kind, const QString& name, const QString& id);
   void lightingControlChanged(int wparam, int lparam);
+  // A device's lighting record changed: its kind ("keyboard", "mouse", ...) and mode.
+  void lightingChanged(const QString& kind, int mode);
   void languageChanged(int id);
   void raised();
   void exitRequested();
@@ -171,6 +182,9 @@ class CMainWnd : public QWidget, public DeviceEvents {
   int ask(const char* key);
   void show_message(const QString& key, std::optional<int> number = std::nullopt);
   void broadcast_lighting();
+  // A device's lighting changed outside its own panel: its page shows it and
+  // other programs hear of it.
+  void lighting_record_changed(CTarnUSBDevice& device);
 
   // Routes
   void on_function_tab(int type);
@@ -201,6 +215,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // Before the devices: their lighting threads read it until they end.
   ScreenColourSampler screen_sampler_;
   std::unique_ptr<DeviceManager> devices_;
+  // Holds device pointers, so it goes before the devices.
+  lighting::GameEventLighting game_events_;
   // Drives the devices that follow same-mode lighting.
   lighting::SameModeLighting same_mode_;
   std::map<const CTarnUSBDevice*, std::unique_ptr<DeviceUi>> uis_;

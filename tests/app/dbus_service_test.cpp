@@ -9,6 +9,8 @@
 #include "app/dbus_service.h"
 #include "app/private_bus.h"
 #include "app/window_rig.h"
+#include "device/device_kinds.h"
+#include "lighting/lit_device.h"
 
 namespace corvane {
 namespace {
@@ -22,7 +24,7 @@ class SignalListener : public QObject {
   Q_OBJECT
  public:
   explicit SignalListener(const QDBusConnection& bus) : bus_(bus) {
-    for (const char* name : {"LightingControlChanged", "DeviceAdded", "DeviceLost", "ProfileChanged"})
+    for (const char* name : {"LightingControlChanged", "DeviceAdded", "DeviceLost", "ProfileChanged", "LightingChanged"})
       bus_.connect(QString(), QString::fromLatin1(kDbusObjectPath), QString::fromLatin1(kDbusInterface),
                    QString::fromLatin1(name), this, SLOT(heard(QDBusMessage)));
   }
@@ -99,18 +101,50 @@ TEST_F(DbusServiceTest, GameEventsAndCopiedDataAreAcceptedOnlyWithSoundValues) {
   };
   const std::vector<Case> cases = {
       {"GameStart", {QStringLiteral("int32:0"), QStringLiteral("int32:3")}, true},
-      {"GameEnd", {QStringLiteral("int32:7"), QStringLiteral("int32:3")}, true},  // another wParam: no change
+      {"GameEnd", {QStringLiteral("int32:7"), QStringLiteral("int32:3")}, false},  // wparam must be 0, 1 or 2
       {"GameKill", {QStringLiteral("int32:1"), QStringLiteral("int32:256")}, false},
+      {"GameKill", {QStringLiteral("int32:1"), QStringLiteral("int32:200")}, false},  // not in the mode list
       {"GameDeath", {QStringLiteral("int32:2"), QStringLiteral("int32:-1")}, false},
       {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5,6")}, true},
       {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5")}, false},
       {"CopyData", {QStringLiteral("uint32:9"), QStringLiteral("array:byte:1")}, false},
   };
+  rig.plug(sim_keyboard_spec());
   for (const Case& c : cases) {
     const auto ran = dbus_send(bus.address(), QString::fromLatin1(c.method), c.args);
     EXPECT_EQ(ran.exit_code == 0, c.accepted) << c.method << " " << c.args.join(' ').toStdString() << ": "
                                               << ran.err.toStdString();
   }
+}
+
+TEST_F(DbusServiceTest, AGameEventChangesTheShownDeviceAndItReturns5SecondsLater) {
+  const auto no_device = dbus_send(bus.address(), QStringLiteral("GameStart"), {QStringLiteral("int32:0"), QStringLiteral("int32:2")});
+  EXPECT_NE(no_device.exit_code, 0) << "no device is shown";
+  EXPECT_TRUE(no_device.err.contains(QStringLiteral("InvalidArgs"))) << no_device.err.toStdString();
+
+  rig.plug(sim_keyboard_spec());
+  auto* keyboard = dynamic_cast<LitDevice*>(rig.entry(kKeyboardKind)->device.get());
+  ASSERT_NE(keyboard, nullptr);
+  LightInfoRecord start = keyboard->GetLightParams();
+  start.mode = 7;
+  keyboard->SetLightParams(start);
+  SignalListener listener(QDBusConnection::connectToBus(bus.address(), QStringLiteral("listener")));
+  QSignalSpy got(&listener, &SignalListener::got);
+
+  const auto ran = dbus_send(bus.address(), QStringLiteral("GameStart"), {QStringLiteral("int32:0"), QStringLiteral("int32:2")});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err.toStdString();
+  EXPECT_EQ(keyboard->GetLightParams().mode, 2);
+  EXPECT_EQ(keyboard->GetLightParams().old_mode, 7);
+  ASSERT_TRUE(got.count() > 0 || got.wait(testing::kProcessLimitMs));
+  EXPECT_EQ(listener.heard_names.value(0), QStringLiteral("LightingChanged"));
+  EXPECT_EQ(listener.heard_args.value(0), (QVariantList{QStringLiteral("keyboard"), 2}));
+
+  rig.loop.advance(std::chrono::milliseconds(4999));
+  EXPECT_EQ(keyboard->GetLightParams().mode, 2);
+  rig.loop.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(keyboard->GetLightParams().mode, 7);
+  ASSERT_TRUE(got.count() > 1 || got.wait(testing::kProcessLimitMs));
+  EXPECT_EQ(listener.heard_args.value(1), (QVariantList{QStringLiteral("keyboard"), 7}));
 }
 
 TEST_F(DbusServiceTest, TheDeviceReportComesBackAsBytes) {

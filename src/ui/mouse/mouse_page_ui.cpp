@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 #include "platform/paths.h"
 #include "profile/profile_messages.h"
 #include "profile/profile_kind.h"
+#include "ui/colour_picker/colour_select_wnd.h"
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
@@ -95,11 +95,7 @@ CMousePageUI* CMousePageUI::of_control(QObject* control) {
 CMousePageUI::CMousePageUI(CDevicePageUI* page, CTarnMouseDevice& device, MessageSink show_message)
     : QObject(page), page_(page), device_(device), show_message_(std::move(show_message)) {
   setObjectName(QStringLiteral("mouse_page_ui"));
-  pick_colour_ = [page](const QColor& current) -> std::optional<QColor> {
-    const QColor picked = QColorDialog::getColor(current, page, QStringLiteral("PalletDialog"));
-    if (!picked.isValid()) return std::nullopt;
-    return picked;
-  };
+  pick_colour_ = [page](const QColor& current) { return PickColour(page, current); };
 }
 
 void CMousePageUI::build_dpi_tab(QWidget* panel) {

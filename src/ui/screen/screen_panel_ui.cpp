@@ -1,7 +1,6 @@
 #include "ui/screen/screen_panel_ui.h"
 
 #include <QButtonGroup>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QFileDialog>
@@ -23,6 +22,7 @@
 #include "keyboard/keyboard_device.h"
 #include "screen/keyboard_screen.h"
 #include "ui/device_page_ui.h"
+#include "ui/colour_picker/colour_select_wnd.h"
 #include "ui/device_profile_ui.h"
 #include "ui/screen/screen_editor_ui.h"
 #include "ui/text_resource.h"
@@ -100,11 +100,7 @@ CScreenPanelUI* CScreenPanelUI::of_control(QObject* control) {
 CScreenPanelUI::CScreenPanelUI(CTarnKeyboardDevice& device, MessageSink show_message, Question ask, QWidget* parent)
     : QWidget(parent), device_(device), show_message_(std::move(show_message)), ask_(std::move(ask)) {
   setObjectName(QStringLiteral("screen_panel_ui"));
-  // Until the colour picker comes, colours are chosen with Qt's own dialog.
-  choose_colour_ = [this](const QColor& current) -> std::optional<QColor> {
-    const QColor c = QColorDialog::getColor(current, this);
-    return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
-  };
+  choose_colour_ = [this](const QColor& current) { return PickColour(this, current); };
   choose_file_ = [this](const QString& title_key, const QString& filter, bool save) {
     return save ? QFileDialog::getSaveFileName(this, tr_key(title_key), QString(), filter)
                 : QFileDialog::getOpenFileName(this, tr_key(title_key), QString(), filter);

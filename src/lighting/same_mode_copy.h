@@ -1,0 +1,53 @@
+// "deng_same_mode": one device's lighting copied to every connected device.
+// The source's mode becomes a same-mode type (breathing, static, blink,
+// colour cycle, off), which each device kind turns back into its own mode;
+// brightness, speed, direction, multicolour and colour go with it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "lighting/same_mode_lighting.h"
+#include "profile/profile_kind.h"
+#include "profile/profile_records.h"
+
+namespace corvane {
+class CTarnUSBDevice;
+class LitDevice;
+}  // namespace corvane
+
+namespace corvane::lighting {
+
+// The same-mode type of a kind's mode; nullopt when the mode has none (the
+// button is not offered there).
+std::optional<SameModeType> SameModeTypeOf(ProfileKind kind, int mode);
+// The kind's mode for a same-mode type.
+int ModeOfSameModeType(ProfileKind kind, SameModeType type);
+
+// Highest brightness and speed step of a kind: 5 on keyboards, 4 elsewhere.
+int MaxLightStep(ProfileKind kind);
+
+// The record a device of `target_kind` takes: the source's bytes 1..7 kept to
+// the target's ranges, the mode of `type`, and the target's own bytes 8..13.
+LightInfoRecord SameModeRecordFor(ProfileKind target_kind, const LightInfoRecord& source, SameModeType type,
+                                  const LightInfoRecord& target);
+
+struct SameModeOutcome {
+  // 1 when every connected device took the lighting; otherwise the first
+  // failing device's result (every other device was still written).
+  int result = 0;
+  std::optional<SameModeSetting> setting;  // nullopt: the source's mode has no same-mode type
+  int devices = 0;                         // connected devices changed
+};
+
+// Copies `source`'s lighting to every connected device among `devices`
+// (keyboards first, then mice, mouse pads, headsets; the source included):
+// each is marked as following same-mode lighting, takes its record, saves
+// its profile, restarts its effect and writes its settings. `shown` is told
+// of each device after its record changed (its page's lighting panel). Does
+// nothing when the source's mode has no same-mode type.
+SameModeOutcome CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* const> devices,
+                                  const std::function<void(CTarnUSBDevice&)>& shown = {});
+
+}  // namespace corvane::lighting

@@ -1,0 +1,170 @@
+// Game events in virtual time: the mode changes at once and goes back to the
+// saved mode 5 s after the last event; wrong arguments change nothing.
+#include "lighting/game_event_lighting.h"
+
+#include <gtest/gtest.h>
+
+#include "device/discovery_rig.h"
+#include "keyboard/keyboard_device.h"
+#include "mouse/mouse_device.h"
+#include "profile/json_file.h"
+#include "sim/sim_firmware.h"
+
+namespace corvane::lighting {
+namespace {
+
+constexpr int kTimer = 1066;
+constexpr std::chrono::milliseconds kDelay{5000};
+
+struct GameRig : test::DiscoveryRig {
+  GameRig() : events_under_test(loop, kTimer, kDelay) {
+    kb_id = sim.add_device(sim_keyboard_spec());
+    kb_locator = sim.plug(kb_id, SimLinkKind::cable);
+    mouse_id = sim.add_device(sim_mouse_spec());
+    mouse_locator = sim.plug(mouse_id, SimLinkKind::cable);
+    pass();
+    advance(500);
+    kb = &dynamic_cast<CTarnKeyboardDevice&>(*keyboard().device);
+    ms = &dynamic_cast<CTarnMouseDevice&>(*mouse().device);
+    for (const auto& e : manager.entries()) loop.stop_timers(e.get());
+    events_under_test.set_changed([this](LitDevice& d) { changed.push_back(&d); });
+    set_mode(*kb, 7);
+    set_mode(*ms, 3);
+    sim.clear_traffic();
+  }
+  static void set_mode(LitDevice& d, int mode) {
+    LightInfoRecord r = d.GetLightParams();
+    r.mode = static_cast<uint8_t>(mode);
+    d.SetLightParams(r);
+    d.SaveProfile();
+  }
+  uint8_t keyboard_block_mode() const { return sim.region(kb_id, SimRegion::config)[1]; }
+  static int saved_mode(LitDevice& d) {
+    return JsonFile::Read(d.profile().ProfilePath())["Device"][0]["LightInfo"]["SelectItem"].asInt();
+  }
+
+  GameEventLighting events_under_test;
+  SimDeviceId kb_id = kNoSimDevice, mouse_id = kNoSimDevice;
+  std::string kb_locator, mouse_locator;
+  CTarnKeyboardDevice* kb = nullptr;
+  CTarnMouseDevice* ms = nullptr;
+  std::vector<LitDevice*> changed;
+};
+
+TEST(GameEvents, ModeChangesAtOnceAndReturns5SecondsAfterTheLastEvent) {
+  GameRig rig;
+  const std::vector<int> values = [] {
+    DeviceLists l;
+    ReadModeList(l, JsonFile::Read(ModeListPath()), 0);
+    return l.mode_values;
+  }();
+  const auto out = rig.events_under_test.event(rig.kb, 0, 4);
+  EXPECT_EQ(out.status, GameEventStatus::applied);
+  EXPECT_EQ(out.write_result, 1);
+  EXPECT_EQ(rig.kb->GetLightParams().mode, 4);
+  EXPECT_EQ(rig.kb->GetLightParams().old_mode, 7);
+  EXPECT_EQ(GameRig::saved_mode(*rig.kb), 4);
+  EXPECT_EQ(rig.keyboard_block_mode(), values.at(4));
+  EXPECT_EQ(rig.changed.size(), 1u);
+
+  rig.advance(3000);
+  EXPECT_EQ(rig.events_under_test.event(rig.kb, 1, 6).status, GameEventStatus::applied);  // restarts the 5 s
+  EXPECT_EQ(rig.kb->GetLightParams().old_mode, 7) << "only wparam 0 saves the mode to return to";
+  rig.advance(4999);
+  EXPECT_EQ(rig.kb->GetLightParams().mode, 6) << "not yet: 5 s after the last event";
+  EXPECT_EQ(rig.events_under_test.pending(), rig.kb);
+  rig.advance(1);
+  EXPECT_EQ(rig.kb->GetLightParams().mode, 7);
+  EXPECT_EQ(GameRig::saved_mode(*rig.kb), 7);
+  EXPECT_EQ(rig.keyboard_block_mode(), values.at(7));
+  EXPECT_EQ(rig.events_under_test.pending(), nullptr);
+  EXPECT_EQ(rig.changed.size(), 3u);
+  rig.advance(10000);
+  EXPECT_FALSE(rig.loop.timer_active(&rig.events_under_test, kTimer)) << "fires once";
+}
+
+TEST(GameEvents, TheSavedModeIsThePreviousOneFrom1To20Else1) {
+  struct Case {
+    int before;
+    int saved;
+  };
+  for (const Case c : {Case{7, 7}, Case{25, 1}, Case{0, 1}, Case{20, 20}, Case{21, 1}, Case{1, 1}}) {
+    GameRig rig;
+    GameRig::set_mode(*rig.kb, c.before);
+    rig.events_under_test.event(rig.kb, 0, 2);
+    EXPECT_EQ(rig.kb->GetLightParams().old_mode, c.saved) << "before " << c.before;
+    rig.advance(5000);
+    EXPECT_EQ(rig.kb->GetLightParams().mode, c.saved) << "before " << c.before;
+  }
+}
+
+TEST(GameEvents, WrongArgumentsChangeNothingAndStartNoRestore) {
+  struct Case {
+    int wparam;
+    int lparam;
+    GameEventStatus status;
+  };
+  const std::size_t modes = ModeListLength(ProfileKind::keyboard);
+  ASSERT_GT(modes, 23u);
+  const Case cases[] = {
+      {3, 2, GameEventStatus::bad_wparam},  {-1, 2, GameEventStatus::bad_wparam},
+      {0, -1, GameEventStatus::bad_mode},   {0, static_cast<int>(modes), GameEventStatus::bad_mode},
+      {2, 100000, GameEventStatus::bad_mode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wparam) + "/" + std::to_string(c.lparam));
+    GameRig rig;
+    const LightInfoRecord before = rig.kb->GetLightParams();
+    rig.kb->command_link().set_same_mode(1);
+    EXPECT_EQ(rig.events_under_test.event(rig.kb, c.wparam, c.lparam).status, c.status);
+    EXPECT_EQ(rig.kb->GetLightParams(), before);
+    EXPECT_EQ(rig.kb->command_link().same_mode(), 1u) << "not even the same-mode flag";
+    EXPECT_FALSE(rig.loop.timer_active(&rig.events_under_test, kTimer));
+    rig.advance(6000);
+    EXPECT_EQ(rig.kb->GetLightParams(), before);
+    EXPECT_TRUE(rig.commands(rig.kb_locator).empty());
+    EXPECT_TRUE(rig.changed.empty());
+  }
+  GameRig rig;
+  EXPECT_EQ(rig.events_under_test.event(nullptr, 0, 1).status, GameEventStatus::no_device);
+}
+
+TEST(GameEvents, TheRestoreGoesToTheDeviceTheEventChanged) {
+  GameRig rig;
+  rig.events_under_test.event(rig.kb, 0, 4);
+  // Whatever page is shown later, the keyboard is the one restored.
+  rig.advance(5000);
+  EXPECT_EQ(rig.kb->GetLightParams().mode, 7);
+  EXPECT_EQ(rig.ms->GetLightParams().mode, 3);
+
+  // An event for another device while a restore is due: the first device
+  // returns at once, the second 5 s later.
+  rig.events_under_test.event(rig.kb, 0, 4);
+  rig.advance(1000);
+  rig.events_under_test.event(rig.ms, 0, 2);
+  EXPECT_EQ(rig.kb->GetLightParams().mode, 7);
+  EXPECT_EQ(rig.ms->GetLightParams().mode, 2);
+  rig.advance(5000);
+  EXPECT_EQ(rig.ms->GetLightParams().mode, 3);
+}
+
+TEST(GameEvents, AFailedWriteIsReportedAndTheProfileStillHoldsTheMode) {
+  for (const SimFault f : {SimFault{.kind = SimFault::Kind::no_reply}, SimFault{.kind = SimFault::Kind::status, .status = 0xFF},
+                           SimFault{.kind = SimFault::Kind::status, .status = 0xFE},
+                           SimFault{.kind = SimFault::Kind::write_failure}, SimFault{.kind = SimFault::Kind::unplug}}) {
+    for (int frame = 1; frame <= 3; ++frame) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(f.kind)) + " frame " + std::to_string(frame));
+      GameRig rig;
+      SimFault at = f;
+      at.frame = frame;
+      rig.sim.add_fault(rig.kb_locator, at);
+      const auto out = rig.events_under_test.event(rig.kb, 0, 4);
+      EXPECT_EQ(out.status, GameEventStatus::applied);
+      EXPECT_NE(out.write_result, 1);
+      EXPECT_EQ(GameRig::saved_mode(*rig.kb), 4);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::lighting
