@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -38,6 +37,7 @@
 #include "ui/function_tabs.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/keyboard/keyboard_routes.h"
+#include "ui/colour_picker/colour_select_wnd.h"
 #include "ui/lighting/light_control_ui.h"
 #include "ui/headset/headset_page_ui.h"
 #include "ui/headset/headset_routes.h"
@@ -230,11 +230,10 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   CMousePageUI::build_for(page, device.get(),
                           [this](const QString& key, std::optional<int> n) { show_message(key, n); });
   CHeadsetPageUI::build_for(page, device.get(), [this](const QString& key) { show_message(key, std::nullopt); });
-  CLightControlUI::build_for(page, device.get(), loop_, [this](const QColor& current) -> std::optional<QColor> {
-    const QColor picked = QColorDialog::getColor(current, this, QStringLiteral("PalletDialog"));
-    if (!picked.isValid()) return std::nullopt;
-    return picked;
-  });
+  CLightControlUI* light_panel = CLightControlUI::build_for(
+      page, device.get(), loop_, [this](const QColor& current) { return PickColour(this, current); });
+  if (light_panel != nullptr)
+    connect(light_panel, &CLightControlUI::sameModeRequested, this, [this] { copy_lighting_to_all(); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
