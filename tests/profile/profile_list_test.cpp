@@ -275,7 +275,7 @@ class ProfileRenameTest : public ::testing::TestWithParam<RenameCase> {};
 
 TEST_P(ProfileRenameTest, ResultAndMessage) {
   ListFixture f;
-  f.WriteProfiles({"Work", "Play"}, 0);
+  f.WriteProfiles({"Work", "Play", "\xC3\x84pfel"}, 0);  // Äpfel
   ProfileList list = f.MakeList();
   list.Load();
   const ProfileOutcome out = list.Rename(GetParam().new_name);
@@ -292,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RenameCase{"new_name", "Office", 1, ""}, RenameCase{"own_name_other_case", "WORK", 1, ""},
                       RenameCase{"untrimmed_kept", " Office ", 1, ""},
                       RenameCase{"blank", "  ", 2, profile_text::kBlankName}, RenameCase{"empty", "", 2, ""},
-                      RenameCase{"taken", "play", 0, profile_text::kDuplicateName}),
+                      RenameCase{"taken", "play", 0, profile_text::kDuplicateName},
+                      RenameCase{"taken_beyond_ascii", "\xC3\xA4PFEL", 0, profile_text::kDuplicateName}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileList, TwoDevicesOfOneKindShareTheList) {
