@@ -303,8 +303,9 @@ ProfileOutcome ProfileList::ResetFile() {
 
 ProfileOutcome ProfileList::Import(const fs::path& file) {
   Json::Value imported = JsonFile::Read(file);
-  if (!imported.isObject() || !imported.isMember("profilename") || !imported.isMember("profileUUID")) {
-    return Refused(ProfileResult::ignored);
+  if (!imported.isObject()) return Refused(ProfileResult::ignored, profile_text::kImportUnreadable);
+  if (!imported.isMember("profilename") || !imported.isMember("profileUUID")) {
+    return Refused(ProfileResult::ignored, profile_text::kImportNotProfile);
   }
   Json::Value document = ReadList();
   std::string name = file.stem().string();

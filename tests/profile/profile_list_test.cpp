@@ -220,17 +220,26 @@ TEST(ProfileImport, SameFileAgainAccumulatesNumberSuffixes) {
   EXPECT_EQ(f.StoredSelect(), 0);
 }
 
-TEST(ProfileImport, FileWithoutBothNamesIsIgnoredSilently) {
+TEST(ProfileImport, ARefusedFileIsToldWhy) {
   ListFixture f;
   f.WriteProfiles({"profile1"});
   ProfileList list = f.MakeList();
   list.Load();
-  for (const char* text : {R"({"profilename": "n"})", R"({"profileUUID": "u"})", "[1]", "garbage"}) {
+  const std::pair<const char*, std::string_view> cases[] = {
+      {R"({"profilename": "n"})", profile_text::kImportNotProfile},
+      {R"({"profileUUID": "u"})", profile_text::kImportNotProfile},
+      {"[1]", profile_text::kImportUnreadable},
+      {"garbage", profile_text::kImportUnreadable},
+      {"", profile_text::kImportUnreadable},
+  };
+  for (const auto& [text, key] : cases) {
     WriteText(f.scratch / "in.json", text);
     const ProfileOutcome out = list.Import(f.scratch / "in.json");
     EXPECT_EQ(out.result, ProfileResult::ignored) << text;
-    EXPECT_TRUE(out.message_key.empty());
+    EXPECT_EQ(out.message_key, key) << text;
   }
+  const ProfileOutcome missing = list.Import(f.scratch / "none.json");
+  EXPECT_EQ(missing.message_key, profile_text::kImportUnreadable);
   EXPECT_EQ(list.Count(), 1u);
 }
 
