@@ -20,6 +20,7 @@
 #include "app/msg_wnd.h"
 #include "app/set_wnd.h"
 #include "app/startup_clock.h"
+#include "app/window_menu.h"
 #include "app/update_entries.h"
 #include "device/commands.h"
 #include "device/device_kinds.h"
@@ -92,8 +93,12 @@ CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
       backend_, loop_, [this](size_t kind_row) { return create_device(kind_row); }, *this);
   choose_profile_file = [this](bool save) {
     const QString filter = QStringLiteral("Profile Files(*.json)");
-    return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    if (!save) return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    // The dialog adds ".json" itself, so it asks before it replaces that file.
+    QFileDialog dialog(this, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
 }
 
@@ -125,6 +130,7 @@ bool CMainWnd::init(bool run_grab_thread) {
 
   build_routes();
   connect_notifications(root_, [this](const Notification& n) { notify(n); });
+  install_window_menu(*this);
 
   // Host lighting control is on at start; other programs hear it.
   broadcast_lighting();
@@ -408,13 +414,14 @@ void CMainWnd::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // The close button only hides the window; "exit" in the tray menu ends the
-  // program. Without a tray the window stays reachable on the task bar.
+  // With a tray the close button only hides the window (Quit in the window's
+  // menu, Ctrl+Q and the tray's "exit" end the program). Without a tray
+  // nothing would lead back to a hidden window: closing quits.
   event->ignore();
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+  if (tray_available_()) {
     hide_to_tray();
   } else {
-    showMinimized();
+    exit_program();
   }
 }
 
@@ -748,7 +755,9 @@ void CMainWnd::profile_delete() {
   const BarTarget t = bar_target();
   if (!t) return;
   if (t.list->SelectedIndex() < 0 || t.list->Items().size() <= 1) return;
-  if (ask(profile_text::kConfirmDelete.data()) != 1) return;
+  // The question names the profile that would go.
+  const QString question = tr_key(qs(profile_text::kConfirmDelete)).arg(QString::fromStdString(t.list->SelectedName()));
+  if (message_box(this, QString(), question, 96, false, 1) != 1) return;
   const ProfileOutcome outcome = t.list->Delete();
   t.bar->show_items();
   if (!outcome.ok()) return;
@@ -812,8 +821,10 @@ void CMainWnd::profile_export() {
   const BarTarget t = bar_target();
   if (!t) return;
   if (t.list->SelectedIndex() < 0) return;
-  const QString path = choose_profile_file(true);
+  QString path = choose_profile_file(true);
   if (path.isEmpty()) return;
+  // The import dialog lists "*.json" only: an exported file must be found there.
+  if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) path += QLatin1String(".json");
   const ProfileOutcome outcome = t.list->Export(path.toStdString());
   if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
 }

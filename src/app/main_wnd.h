@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <functional>
@@ -87,8 +88,12 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // Tray icon left click: hide when shown, show when hidden.
   void toggle_shown();
   void hide_to_tray();
-  // While started with --background, device messages do not pop the window up.
-  void set_background_start(bool on) { background_start_ = on; }
+  // While started with --background, device messages do not pop the window
+  // up. Without a tray there would be no way to the window: it shows.
+  void set_background_start(bool on) { background_start_ = on && tray_available_(); }
+  // Whether the desktop has a tray (the close button hides to it; without
+  // one, closing the window quits). Tests choose.
+  void set_tray_check(std::function<bool()> check) { tray_available_ = std::move(check); }
 
   bool host_lighting() const { return host_lighting_; }
   void set_host_lighting(bool on);
@@ -236,6 +241,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   bool host_lighting_ = true;
   bool suspended_ = false;
   bool background_start_ = false;
+  std::function<bool()> tray_available_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   bool shut_down_ = false;
   bool user_chose_device_ = false;      // the user picked a device in this run
   bool choosing_start_device_ = false;  // choose_start_device is selecting

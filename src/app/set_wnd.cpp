@@ -58,6 +58,7 @@ bool CSetWnd::build() {
   });
   connect_notifications(this, [this](const Notification& n) { route(n); });
   TextResource::instance().apply(this);
+  setWindowTitle(tr_key(QStringLiteral("setwnd_title")));
   return true;
 }
 
@@ -82,6 +83,7 @@ void CSetWnd::init(const std::vector<LanguageEntry>& languages, int current_lang
     auto* row = new CUpdateInfoListItemUI(this);
     row->build();
     row->set_row(r.name, r.installed, r.available);
+    row->set_name_key(r.name_key);
     row->set_state(r.state);
     if (list_layout_ != nullptr) list_layout_->addWidget(row);
     connect(row, &CUpdateInfoListItemUI::check_changed, this, &CSetWnd::on_row_check_changed);
@@ -127,7 +129,9 @@ void CSetWnd::show_status_text() {
       status_text_->setText(tr_key(QStringLiteral("ISUpdateINGText")));
       break;
     case 4:
-      status_text_->setText(tr_key(QStringLiteral("UpdateIsLastText")) + check_date_);
+      // Nothing asks anywhere for newer versions, so "up to date" would claim
+      // a check that was never made: the list shows what is installed.
+      status_text_->setText(tr_key(QStringLiteral("update_not_checked_text")));
       break;
     default:
       break;
@@ -158,6 +162,7 @@ void CSetWnd::update_ok() {
 
 void CSetWnd::language_changed() {
   TextResource::instance().apply(this);
+  setWindowTitle(tr_key(QStringLiteral("setwnd_title")));
   if (language_combo_ != nullptr) {
     for (int i = 0; i < language_combo_->count(); ++i)
       language_combo_->setItemText(i, tr_key(language_combo_->itemData(i).toString()));

@@ -43,11 +43,34 @@ std::vector<UpdateEntry> build_update_entries(const DeviceManager& devices, cons
   return out;
 }
 
+namespace {
+
+// The short labels of the rows and the names a user reads for them.
+struct RowName {
+  const char* label;
+  const char* text_key;
+};
+constexpr RowName kRowNames[] = {
+    {"MS", "device_kind_mouse"},
+    {"KB", "device_kind_keyboard"},
+    {"KBS", "device_kind_keyboard_screen"},
+    {"AP", "app_title"},
+};
+
+QString row_name_key(const QString& label) {
+  for (const RowName& r : kRowNames)
+    if (label == QLatin1String(r.label)) return QString::fromLatin1(r.text_key);
+  return {};
+}
+
+}  // namespace
+
 std::vector<UpdateRow> version_rows(const std::vector<UpdateEntry>& entries) {
   std::vector<UpdateRow> rows;
   for (const UpdateEntry& e : entries) {
     UpdateRow row;
     row.name = e.product_code == QLatin1String("ALL") ? QStringLiteral("AP") : e.display_label;
+    row.name_key = row_name_key(row.name);
     row.installed = e.kind != 0 ? QStringLiteral("V%1").arg(e.version, 4, 16, QLatin1Char('0')) : e.version_text;
     row.state = 7;
     rows.push_back(row);

@@ -35,10 +35,11 @@ unsigned version_number_of(const QString& dotted);
 std::vector<UpdateEntry> build_update_entries(const DeviceManager& devices, const QString& program_version);
 
 struct UpdateRow {
-  QString name;
+  QString name;  // "AP" for the program, else the entry's display label ("KB", "MS")
   QString installed;
   QString available;
   int state = 7;
+  QString name_key;  // the language key of the name a user reads ("device_kind_keyboard")
 };
 
 // One row per entry, all up to date (state 7): the program is its own source

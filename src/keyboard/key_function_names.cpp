@@ -106,7 +106,7 @@ KeyButtonTip key_button_tip(AssignmentCode current, AssignmentCode default_code,
                             std::span<const std::string> macro_names, const Translate& translate) {
   KeyButtonTip tip;
   const auto default_name = function_name(default_code, macro_names);
-  if (default_name) tip.title = render_name(*default_name, translate);
+  tip.title = default_name ? render_name(*default_name, translate) : translate(kUnnamedKeyTextKey);
   const auto current_name = function_name(current, macro_names);
   if (current_name) tip.text = translate(kKeySetTextKey) + render_name(*current_name, translate);
   tip.is_default = current == default_code || (default_name && current_name && *default_name == *current_name);

@@ -26,6 +26,9 @@ using FunctionName = std::vector<NamePart>;
 inline constexpr std::string_view kOffText = "关闭";
 inline constexpr std::string_view kCloseTextKey = "close_text";
 inline constexpr std::string_view kKeySetTextKey = "Key_Set";
+// The name shown for a key whose factory code has no name of its own (the
+// special key at position 17), so that no key button is left blank.
+inline constexpr std::string_view kUnnamedKeyTextKey = "keyboard_key_special";
 
 // The name of the function a code stands for; nullopt when the key button's
 // tooltip should stay as it was (kinds without names, codes matching no row).
@@ -37,7 +40,7 @@ std::optional<FunctionName> function_name(AssignmentCode code, std::span<const s
 std::string render_name(const FunctionName& name, const Translate& translate);
 
 struct KeyButtonTip {
-  std::string title;                // the default key's name
+  std::string title;                // the default key's name ("keyboard_key_special" when it has none)
   std::optional<std::string> text;  // "Key_Set" + the current function; nullopt: keep the old text
   bool is_default = false;          // the key still has its default function
 };

@@ -1,9 +1,11 @@
 #include "keyboard/key_panel.h"
 
+#include <optional>
 #include <span>
 
 #include "keyboard/edit_number.h"
 #include "keyboard/key_code_table.h"
+#include "keyboard/key_positions.h"
 
 namespace corvane {
 namespace {
@@ -221,19 +223,45 @@ AssignmentCode show_panel_code(KeyPanelState& panel, AssignmentCode code, Assign
   return code;
 }
 
-bool capture_typed_key(KeyPanelState& panel, uint8_t scan_code, bool extended, const Translate& translate) {
-  const auto row = find_typed_key_row(scan_code, extended);
-  if (!row) return false;
-  const KeyCodeRow& key = kKeyCodeTable[*row];
+namespace {
+
+// A key of rows 0..112 taken into the panel.
+bool take_key_row(KeyPanelState& panel, size_t row, const Translate& translate) {
+  const KeyCodeRow& key = kKeyCodeTable[row];
   if (key.code.kind != assign_kind::keyboard) return false;
-  if (*row < kModifierRows) {
+  if (row < kModifierRows) {
     // Rows 0..3 are the left-hand modifiers, 4..7 their right-hand twins.
-    panel.modifier_option = static_cast<int>(*row % 4) + 1;
+    panel.modifier_option = static_cast<int>(row % 4) + 1;
     return true;
   }
   panel.key_text = translate(key.name);
   if (panel.modifier_option < 0) panel.modifier_option = 0;
   return true;
+}
+
+// The row of rows 0..112 (the rows a name in the text edit is read back
+// from) with the factory code of a picker position.
+std::optional<size_t> picker_row(size_t position) {
+  if (position >= kPickerKeys) return std::nullopt;
+  const KeyCode code = kKeyboardDefaults[position];
+  if (is_no_key(code)) return std::nullopt;
+  const auto row = find_key_row(code);
+  if (!row || *row >= kTypedKeyRows || kKeyCodeTable[*row].code.kind != assign_kind::keyboard) return std::nullopt;
+  return row;
+}
+
+}  // namespace
+
+bool capture_typed_key(KeyPanelState& panel, uint8_t scan_code, bool extended, const Translate& translate) {
+  const auto row = find_typed_key_row(scan_code, extended);
+  return row && take_key_row(panel, *row, translate);
+}
+
+bool picker_key_pickable(size_t position) { return picker_row(position).has_value(); }
+
+bool pick_picker_key(KeyPanelState& panel, size_t position, const Translate& translate) {
+  const auto row = picker_row(position);
+  return row && take_key_row(panel, *row, translate);
 }
 
 }  // namespace corvane

@@ -87,4 +87,17 @@ AssignmentCode show_panel_code(KeyPanelState& panel, AssignmentCode code, Assign
 // the key is none the panel takes.
 bool capture_typed_key(KeyPanelState& panel, uint8_t scan_code, bool extended, const Translate& translate);
 
+// The key picker: one button "keyboard_key_" + position for the positions of
+// the keyboard's first six rows, so that keys the desktop keeps for itself
+// (Super, Print) can be chosen with the mouse.
+inline constexpr size_t kPickerKeys = 126;
+
+// Whether the picker's position holds a keyboard key the panel can assign
+// (special keys such as FN, GM and M1..M5, and empty positions, are not).
+bool picker_key_pickable(size_t position);
+
+// A picker button clicked: the key at that position taken as a typed key
+// would be. False (panel unchanged) for a position that is not pickable.
+bool pick_picker_key(KeyPanelState& panel, size_t position, const Translate& translate);
+
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "profile/case_fold.h"
 #include "profile/basic_profiledata.h"
 #include "profile/json_access.h"
 #include "profile/json_file.h"
@@ -16,12 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxRecoveredProfiles = 1000;
-
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
 
 bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos; }
 
@@ -112,7 +107,7 @@ std::string ProfileList::NewIdentifier(const std::vector<ProfileEntry>& entries)
 
 bool ProfileList::NameTaken(std::string_view name, int except_index) const {
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (static_cast<int>(i) != except_index && EqualsIgnoreCase(items_[i].name, name)) return true;
+    if (static_cast<int>(i) != except_index && SameNameIgnoringCase(items_[i].name, name)) return true;
   }
   return false;
 }
@@ -308,8 +303,9 @@ ProfileOutcome ProfileList::ResetFile() {
 
 ProfileOutcome ProfileList::Import(const fs::path& file) {
   Json::Value imported = JsonFile::Read(file);
-  if (!imported.isObject() || !imported.isMember("profilename") || !imported.isMember("profileUUID")) {
-    return Refused(ProfileResult::ignored);
+  if (!imported.isObject()) return Refused(ProfileResult::ignored, profile_text::kImportUnreadable);
+  if (!imported.isMember("profilename") || !imported.isMember("profileUUID")) {
+    return Refused(ProfileResult::ignored, profile_text::kImportNotProfile);
   }
   Json::Value document = ReadList();
   std::string name = file.stem().string();

@@ -16,6 +16,10 @@ inline constexpr std::string_view kConfirmReset = "message_text_22";
 inline constexpr std::string_view kProfileLimit = "message_text_32";
 inline constexpr std::string_view kBlankName = "message_text_25";
 inline constexpr std::string_view kDuplicateName = "message_text_5";
+// An import that is refused says why: the file is no JSON document it can
+// read, or a document without "profilename" and "profileUUID".
+inline constexpr std::string_view kImportUnreadable = "profile_import_unreadable_text";
+inline constexpr std::string_view kImportNotProfile = "profile_import_not_profile_text";
 inline constexpr std::string_view kMacroUploadFailed = "message_text_7";
 inline constexpr std::string_view kMacroMemoryFull = "message_text_16";  // a format with one integer
 // The device did not take a profile or a change: it keeps what it had or

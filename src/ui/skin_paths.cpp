@@ -57,6 +57,8 @@ QIcon icon(const QString& name) {
 }
 
 QString style_sheet() {
+  // Images of the style sheet are named "skin:" + their path in the skin.
+  QDir::setSearchPaths(QStringLiteral("skin"), {folder()});
   QFile file(folder() + QStringLiteral("/style.qss"));
   if (!file.open(QIODevice::ReadOnly)) {
     log::warning(log::Fault::file, "style sheet missing: " + file.fileName().toStdString());

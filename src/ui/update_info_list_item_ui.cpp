@@ -56,7 +56,13 @@ void CUpdateInfoListItemUI::set_progress(int percent) {
   progress_->setFormat(QStringLiteral("%1%").arg(percent));
 }
 
+void CUpdateInfoListItemUI::set_name_key(const QString& key) {
+  name_key_ = key;
+  if (check_ != nullptr) check_->setText(key.isEmpty() ? name_ : tr_key(key));
+}
+
 void CUpdateInfoListItemUI::retranslate() {
+  if (check_ != nullptr && !name_key_.isEmpty()) check_->setText(tr_key(name_key_));
   if (status_text_ == nullptr || state_ < 0) return;
   const auto key = kUpdateStates[static_cast<size_t>(state_)].text_key;
   status_text_->setText(tr_key(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()))));

@@ -46,6 +46,9 @@ class CUpdateInfoListItemUI : public QWidget {
 
   bool build();
   void set_row(const QString& name, const QString& installed, const QString& available);
+  // The check box shows the text of this language key instead of the name
+  // (and follows the language); an empty key keeps the name.
+  void set_name_key(const QString& key);
   QString name() const { return name_; }
   int state() const { return state_; }
   // Setting the state the row already has does nothing; unknown states are ignored.
@@ -59,6 +62,7 @@ class CUpdateInfoListItemUI : public QWidget {
 
  private:
   QString name_;
+  QString name_key_;
   int state_ = -1;
   QCheckBox* check_ = nullptr;
   QLabel* old_rev_ = nullptr;

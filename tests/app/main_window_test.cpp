@@ -202,7 +202,8 @@ TEST_F(MainWindowTest, CopyAndDeleteAskAndDeleteOfTheOnlyProfileDoesNothing) {
     profiles->combo()->setCurrentIndex(1);
     profiles->list()->SetSelectedIndex(1);
     button_in(page(kMouseKind), "device_sub_btn")->click();
-    EXPECT_EQ(yes.texts.value(0), tr_key(QStringLiteral("message_text_30")));
+    EXPECT_EQ(yes.texts.value(0), tr_key(QStringLiteral("message_text_30")).arg(QStringLiteral("profile1 copy")))
+        << "the question names the profile";
   }
   EXPECT_EQ(profiles->combo()->count(), 1);
 }

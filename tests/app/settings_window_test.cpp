@@ -2,13 +2,17 @@
 // stored first check date, and the main window's language switch through it.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "app/set_wnd.h"
 #include "app/update_entries.h"
 #include "app/window_rig.h"
+#include "device/device_kinds.h"
 #include "platform/paths.h"
 #include "profile/json_file.h"
 #include "ui/text_resource.h"
@@ -30,8 +34,10 @@ TEST(VersionList, ConnectedDevicesAndTheProgramGetOneRowEach) {
   const auto rows = version_rows(entries);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].name, QStringLiteral("KB"));
+  EXPECT_EQ(rows[0].name_key, QStringLiteral("device_kind_keyboard"));
   EXPECT_EQ(rows[0].installed, QStringLiteral("V0204"));
   EXPECT_EQ(rows[1].name, QStringLiteral("AP"));
+  EXPECT_EQ(rows[1].name_key, QStringLiteral("app_title"));
   EXPECT_EQ(rows[1].installed, QStringLiteral("V1.0.5"));
   EXPECT_EQ(entries[1].version, 105u);
   EXPECT_EQ(version_list_status(rows), 4);
@@ -80,7 +86,9 @@ TEST_F(SettingsWindowTest, AnEmptyListSaysSoAndRowsAreUpToDate) {
   const QString date = QString::fromStdString(
       JsonFile::Read(paths::user_folder() / "updatetime.config")["updatelasttime"]["value"].asString());
   EXPECT_FALSE(date.isEmpty());
-  EXPECT_TRUE(rig.find<QLabel>("Update_Status_text", &second)->text().endsWith(date));
+  // Nothing was checked: the status does not claim "up to date".
+  EXPECT_EQ(rig.find<QLabel>("Update_Status_text", &second)->text(), tr_key(QStringLiteral("update_not_checked_text")));
+  EXPECT_NE(rig.find<QLabel>("Update_Status_text", &second)->text(), tr_key(QStringLiteral("UpdateIsLastText")) + date);
   EXPECT_TRUE(rig.find<QWidget>("update_fw_and_ap", &second)->isHidden());
 }
 
@@ -98,6 +106,68 @@ TEST_F(SettingsWindowTest, TheLanguageComboListsTheLanguagesAndSwitchesTheProgra
   EXPECT_EQ(rig.window->language(), other);
   wnd->language_changed();
   EXPECT_EQ(combo->itemText(other), tr_key(languages[static_cast<size_t>(other)].text_key));
+}
+
+// The window has a title, and its rows name the devices in the language.
+TEST_F(SettingsWindowTest, TitleAndRowsReadInTheLanguage) {
+  const auto& languages = rig.window->languages();
+  wnd->init(languages, rig.window->language(),
+            {UpdateEntry{2, 0, 0x0103, {}, QStringLiteral("221C"), QStringLiteral("MS"), QStringLiteral("MS"), {}},
+             UpdateEntry{1, 0, 0x0204, {}, QStringLiteral("511B"), QStringLiteral("KB"), QStringLiteral("KB"), {}},
+             UpdateEntry{0, 0, 105, {}, QStringLiteral("ALL"), QStringLiteral("AP"), QStringLiteral("AP"),
+                         QStringLiteral("V1.0.5")}});
+  ASSERT_EQ(wnd->rows().size(), 3u);
+  for (int id = 0; id < static_cast<int>(languages.size()); ++id) {
+    rig.window->set_language(id);
+    wnd->language_changed();
+    EXPECT_FALSE(wnd->windowTitle().isEmpty());
+    EXPECT_EQ(wnd->windowTitle(), tr_key(QStringLiteral("setwnd_title")));
+    const char* keys[] = {"device_kind_mouse", "device_kind_keyboard", "app_title"};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(wnd->rows()[i]->check()->text(), tr_key(QString::fromLatin1(keys[i]))) << "language " << id;
+      for (const char* label : {"MS", "KB", "AP"}) EXPECT_NE(wnd->rows()[i]->check()->text(), QLatin1String(label));
+    }
+  }
+}
+
+// The size of every control's font, by object name (the unnamed ones by
+// their place among their parent's children).
+std::map<QString, qreal> font_sizes(QWidget* root) {
+  std::map<QString, qreal> sizes;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    QString path;
+    for (QObject* o = w; o != nullptr && o != root; o = o->parent())
+      path.prepend(o->objectName() + QLatin1Char('#') +
+                   QString::number(o->parent() != nullptr ? o->parent()->children().indexOf(o) : 0) + QLatin1Char('/'));
+    const QFontInfo info(w->font());
+    sizes[path] = info.pixelSize();
+  }
+  return sizes;
+}
+
+TEST_F(SettingsWindowTest, FontsKeepTheirSizesThroughALiveLanguageSwitch) {
+  rig.plug(sim_keyboard_spec());
+  const auto& languages = rig.window->languages();
+  ASSERT_GE(languages.size(), 2u);
+  wnd->init(languages, rig.window->language(), {});
+  const int start = rig.window->language();
+  const auto window_before = font_sizes(rig.window.get());
+  for (int id = 0; id < static_cast<int>(languages.size()); ++id) {
+    if (id == start) continue;
+    rig.window->set_language(id);
+    wnd->language_changed();
+    rig.window->set_language(start);
+    wnd->language_changed();
+    const auto window_after = font_sizes(rig.window.get());
+    ASSERT_EQ(window_after.size(), window_before.size());
+    int changed = 0;
+    for (const auto& [path, size] : window_before) {
+      if (window_after.at(path) != size && ++changed <= 5)
+        ADD_FAILURE() << path.toStdString() << ": " << size << " px, after language " << id << ": "
+                      << window_after.at(path) << " px";
+    }
+    EXPECT_EQ(changed, 0);
+  }
 }
 
 TEST_F(SettingsWindowTest, ClosingIsRefusedWhileARowIsBusy) {

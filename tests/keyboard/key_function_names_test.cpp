@@ -83,7 +83,7 @@ TEST(KeyFunctionNames, KeyButtonsMarkKeysThatKeepTheirDefault) {
 
   const AssignmentCode screen_key{0xA0, 0x24, 0x00};
   const KeyButtonTip unnamed = key_button_tip(screen_key, screen_key, kMacros, bracketed);
-  EXPECT_EQ(unnamed.title, "");
+  EXPECT_EQ(unnamed.title, "[keyboard_key_special]") << "a key without a name of its own is still named";
   EXPECT_FALSE(unnamed.text) << "no name: the old tooltip stays";
   EXPECT_TRUE(unnamed.is_default) << "but the key still has its default";
 }

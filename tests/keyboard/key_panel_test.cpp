@@ -4,6 +4,7 @@
 
 #include "keyboard/key_code_table.h"
 #include "keyboard/key_panel.h"
+#include "keyboard/key_positions.h"
 
 namespace corvane {
 namespace {
@@ -255,6 +256,55 @@ TEST(KeyPanel, TypedKeysReachThePanel) {
   EXPECT_FALSE(capture_typed_key(panel, 0x1E, true, english)) << "nor A with the extended flag";
   EXPECT_EQ(panel, before);
 }
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+struct PickCase {
+  const char* name;
+  size_t position;
+  bool taken;
+  int option;        // modifier option afterwards
+  std::string text;  // key text afterwards
+};
+
+class KeyPickerTest : public ::testing::TestWithParam<PickCase> {};
+
+// The picker starts from option 1 (LCtrl) and the text "A": a key replaces
+// the text and keeps the option, a modifier replaces the option and keeps
+// the text, a position that is no keyboard key changes nothing.
+TEST_P(KeyPickerTest, APickedKeyIsTakenAsATypedOne) {
+  KeyPanelState panel;
+  panel.modifier_option = 1;
+  panel.key_text = "A";
+  const PickCase& c = GetParam();
+  EXPECT_EQ(picker_key_pickable(c.position), c.taken);
+  EXPECT_EQ(pick_picker_key(panel, c.position, english), c.taken);
+  EXPECT_EQ(panel.modifier_option, c.option);
+  EXPECT_EQ(panel.key_text, c.text);
+  if (c.taken) {
+    panel.function = kFunctionKeyboardKey;
+    const AssignmentCode code = read(panel);
+    EXPECT_EQ(code.kind, 0x20);
+    if (c.text != "A") {
+      EXPECT_EQ(code.byte2, kKeyboardDefaults[c.position].byte2) << "the name reads back as the key";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, KeyPickerTest,
+    ::testing::Values(PickCase{"esc", 0, true, 1, "Esc"}, PickCase{"print_screen", 13, true, 1, "Print Scr"},
+                      PickCase{"gm_is_special", 16, false, 1, "A"}, PickCase{"special_17", 17, false, 1, "A"},
+                      PickCase{"empty_18", 18, false, 1, "A"}, PickCase{"k42_cannot_be_named", 62, false, 1, "A"},
+                      PickCase{"num_enter", 118, true, 1, "Num Enter"},
+                      PickCase{"left_shift", 84, true, 2, "A"}, PickCase{"left_super", 106, true, 4, "A"},
+                      PickCase{"fn_is_special", 110, false, 1, "A"}, PickCase{"m1_is_special", 120, false, 1, "A"},
+                      PickCase{"right_super", 125, true, 4, "A"}, PickCase{"past_the_picker", 126, false, 1, "A"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvane

@@ -220,17 +220,26 @@ TEST(ProfileImport, SameFileAgainAccumulatesNumberSuffixes) {
   EXPECT_EQ(f.StoredSelect(), 0);
 }
 
-TEST(ProfileImport, FileWithoutBothNamesIsIgnoredSilently) {
+TEST(ProfileImport, ARefusedFileIsToldWhy) {
   ListFixture f;
   f.WriteProfiles({"profile1"});
   ProfileList list = f.MakeList();
   list.Load();
-  for (const char* text : {R"({"profilename": "n"})", R"({"profileUUID": "u"})", "[1]", "garbage"}) {
+  const std::pair<const char*, std::string_view> cases[] = {
+      {R"({"profilename": "n"})", profile_text::kImportNotProfile},
+      {R"({"profileUUID": "u"})", profile_text::kImportNotProfile},
+      {"[1]", profile_text::kImportUnreadable},
+      {"garbage", profile_text::kImportUnreadable},
+      {"", profile_text::kImportUnreadable},
+  };
+  for (const auto& [text, key] : cases) {
     WriteText(f.scratch / "in.json", text);
     const ProfileOutcome out = list.Import(f.scratch / "in.json");
     EXPECT_EQ(out.result, ProfileResult::ignored) << text;
-    EXPECT_TRUE(out.message_key.empty());
+    EXPECT_EQ(out.message_key, key) << text;
   }
+  const ProfileOutcome missing = list.Import(f.scratch / "none.json");
+  EXPECT_EQ(missing.message_key, profile_text::kImportUnreadable);
   EXPECT_EQ(list.Count(), 1u);
 }
 
@@ -275,7 +284,7 @@ class ProfileRenameTest : public ::testing::TestWithParam<RenameCase> {};
 
 TEST_P(ProfileRenameTest, ResultAndMessage) {
   ListFixture f;
-  f.WriteProfiles({"Work", "Play"}, 0);
+  f.WriteProfiles({"Work", "Play", "\xC3\x84pfel"}, 0);  // Äpfel
   ProfileList list = f.MakeList();
   list.Load();
   const ProfileOutcome out = list.Rename(GetParam().new_name);
@@ -292,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RenameCase{"new_name", "Office", 1, ""}, RenameCase{"own_name_other_case", "WORK", 1, ""},
                       RenameCase{"untrimmed_kept", " Office ", 1, ""},
                       RenameCase{"blank", "  ", 2, profile_text::kBlankName}, RenameCase{"empty", "", 2, ""},
-                      RenameCase{"taken", "play", 0, profile_text::kDuplicateName}),
+                      RenameCase{"taken", "play", 0, profile_text::kDuplicateName},
+                      RenameCase{"taken_beyond_ascii", "\xC3\xA4PFEL", 0, profile_text::kDuplicateName}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileList, TwoDevicesOfOneKindShareTheList) {

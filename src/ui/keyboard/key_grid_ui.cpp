@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "keyboard/key_function_names.h"
+#include "ui/keyboard/key_cap_label.h"
 #include "ui/keyboard/keyboard_texts.h"
 
 namespace corvane {
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int kButtonWidth = 24;
 constexpr int kButtonHeight = 25;
-
-// Two-word names ("Num Enter") wrap onto two lines of the small button.
-QString button_label(const QString& name) {
-  QString label = name;
-  const qsizetype space = label.indexOf(QLatin1Char(' '));
-  if (space > 0) label[space] = QLatin1Char('\n');
-  return label;
-}
 
 }  // namespace
 
@@ -31,7 +24,7 @@ CKeyGridUI::CKeyGridUI(QWidget* parent) : QWidget(parent) {
   grid->setVerticalSpacing(2);
   // Keys without a function of their own look quiet; changed keys stand out.
   setStyleSheet(QStringLiteral(
-      "QPushButton { padding: 0; border-radius: 3px; background: #20242d; font-size: 9px; }"
+      "QPushButton { padding: 0; border-radius: 3px; background: #20242d; }"
       "QPushButton:checked { background: #16323a; border-color: #22d3ee; }"
       "QPushButton[changed=\"true\"] { color: #fbbf24; border-color: #8a6a1c; }"));
   for (int p = 0; p < kKeyGridButtons; ++p) {
@@ -63,7 +56,7 @@ void CKeyGridUI::show_keys(std::span<const KeyAssignRecord> keys, std::span<cons
     const KeyAssignRecord record = known ? keys[static_cast<size_t>(p)] : KeyAssignRecord{0, factory, 0, factory};
     const KeyButtonTip tip = key_button_tip(record.current, record.fallback, macro_names, core_translate);
     const QString title = QString::fromStdString(tip.title);
-    b->setText(button_label(title));
+    set_key_cap(b, title);
     if (tip.text) b->setToolTip(title + QLatin1Char('\n') + QString::fromStdString(*tip.text));
     b->setEnabled(known);
     if (b->property("changed").toBool() != !tip.is_default) {

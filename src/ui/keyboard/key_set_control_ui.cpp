@@ -16,7 +16,9 @@
 #include <span>
 
 #include "keyboard/key_code_table.h"
+#include "keyboard/key_function_names.h"
 #include "keyboard/scan_codes.h"
+#include "ui/keyboard/key_picker_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
 
 namespace corvane {
@@ -111,6 +113,7 @@ CKeySetControlUI::CKeySetControlUI(const std::array<bool, kFunctionCount>& offer
   }
   key_label_ = text_label(kb_text::key_grid_hint, body_);
   key_label_->setProperty("role", QStringLiteral("value"));
+  key_label_->setObjectName(QStringLiteral("keyset_selected_key_label"));
   body->addWidget(row(body_, {text_label(kb_text::function_label, body_), function_, key_label_}));
   pages_ = new QStackedWidget(body_);
   pages_->setObjectName(QStringLiteral("function_switch_tablayout"));
@@ -220,8 +223,18 @@ QWidget* CKeySetControlUI::build_page(int function) {
       key_text_->setPlaceholderText(key_text(key_hint));
       key_text_->setFixedWidth(240);
       key_text_->installEventFilter(this);
+      // The picker opens under its button, so the panel keeps its height.
+      picker_ = new CKeyPickerUI(page);
+      picker_->setWindowFlags(Qt::Popup);
+      connect(picker_, &CKeyPickerUI::picked, this, &CKeySetControlUI::take_picked_key);
+      auto* pick = keyed_button("keyset_key_picker_btn", picker_button, picker_button_tip, page);
+      connect(pick, &QPushButton::clicked, this, [this, pick] {
+        picker_->adjustSize();
+        picker_->move(pick->mapToGlobal(QPoint(0, pick->height())));
+        picker_->show();
+      });
       layout->addWidget(options);
-      layout->addWidget(row(page, {text_label(key_label, page), key_text_}));
+      layout->addWidget(row(page, {text_label(key_label, page), key_text_, pick}));
       break;
     }
     case kFunctionMedia: {
@@ -362,9 +375,10 @@ void CKeySetControlUI::load(const KeyAssignRecord& record, const QString& key_na
   record_ = record;
   has_key_ = true;
   key_label_->setProperty("textKey", QVariant());
-  key_label_->setText(key_text(kb_text::selected_key) + QLatin1Char(' ') + key_name);
+  show_key_label(key_name);
   body_->setEnabled(true);
   default_->setEnabled(true);
+  picker_->clear_choice();
   show_code(record.current);
 }
 
@@ -417,10 +431,23 @@ bool CKeySetControlUI::take_typed_key(int evdev_code) {
   KeyPanelState s = state();
   if (!capture_typed_key(s, key->scan_code, key->extended, core_translate)) return false;
   set_state(s);
+  key_taken();
+  return true;
+}
+
+bool CKeySetControlUI::take_picked_key(int position) {
+  if (position < 0) return false;
+  KeyPanelState s = state();
+  if (!pick_picker_key(s, static_cast<size_t>(position), core_translate)) return false;
+  set_state(s);
+  key_taken();
+  return true;
+}
+
+void CKeySetControlUI::key_taken() {
   read_code();  // the panel's code follows at once
   save_->setEnabled(true);
   cancel_->setEnabled(true);
-  return true;
 }
 
 bool CKeySetControlUI::eventFilter(QObject* watched, QEvent* event) {
@@ -452,7 +479,15 @@ bool CKeySetControlUI::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void CKeySetControlUI::show_key_label(const QString& key_name) {
+  key_label_->setText(key_text(kb_text::selected_key) + QLatin1Char(' ') + key_name);
+}
+
 void CKeySetControlUI::retranslate() {
+  picker_->retranslate();
+  // "Key: S": the selected key's name is the name of its default function.
+  if (has_key_)
+    show_key_label(QString::fromStdString(key_button_tip(record_.fallback, record_.fallback, {}, core_translate).title));
   for (QComboBox* combo : findChildren<QComboBox*>()) {
     for (int i = 0; i < combo->count(); ++i) {
       const QVariant key = combo->itemData(i, kTextKeyRole);

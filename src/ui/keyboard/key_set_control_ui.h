@@ -27,6 +27,10 @@ class QRadioButton;
 class QStackedWidget;
 
 namespace corvane {
+class CKeyPickerUI;
+}
+
+namespace corvane {
 
 class CKeySetControlUI : public QWidget {
   Q_OBJECT
@@ -59,6 +63,8 @@ class CKeySetControlUI : public QWidget {
   void set_macro_names(const std::vector<std::string>& names);
   // A key typed on the keyboard, by its evdev code; false when none the panel takes.
   bool take_typed_key(int evdev_code);
+  // A button "keyboard_key_" + position of the key picker was clicked.
+  bool take_picked_key(int position);
 
   void retranslate();
 
@@ -72,6 +78,8 @@ class CKeySetControlUI : public QWidget {
  private:
   QWidget* build_page(int function);
   void show_code(AssignmentCode code);
+  void key_taken();
+  void show_key_label(const QString& key_name);
 
   std::array<bool, kFunctionCount> offered_;
   KeyAssignRecord record_;
@@ -97,6 +105,7 @@ class CKeySetControlUI : public QWidget {
   std::array<QRadioButton*, kModifierOptions> modifiers_{};
   QButtonGroup* modifier_group_ = nullptr;
   QLineEdit* key_text_ = nullptr;
+  CKeyPickerUI* picker_ = nullptr;
   QComboBox* media_ = nullptr;
   QComboBox* system_ = nullptr;
   QComboBox* macro_ = nullptr;

@@ -15,10 +15,12 @@
 #include "device/device_kinds.h"
 #include "keyboard/assignment_tables.h"
 #include "keyboard/key_code_table.h"
+#include "keyboard/key_panel.h"
 #include "keyboard/key_positions.h"
 #include "keyboard/keyboard_device.h"
 #include "profile/json_file.h"
 #include "ui/device_page_ui.h"
+#include "ui/keyboard/key_cap_label.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/text_resource.h"
 
@@ -172,6 +174,92 @@ TEST_F(KeyboardPageTest, KeyTabAssignsATypedKeyWithAModifier) {
   EXPECT_EQ(device_key(kPositionA), (std::vector<uint8_t>{0x20, 0x02, 0x05}));
   EXPECT_EQ(profile_block()["KeyList"][kPositionA]["Assignment"].asInt(), 0x200205);
   EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("key_butt_prosave"))->isEnabled());
+}
+
+TEST_F(KeyboardPageTest, KeyPickerAssignsKeysTheDesktopKeepsForItself) {
+  constexpr int kPickerPrintScreen = 13;
+  constexpr int kPickerLeftSuper = 106;
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_%1").arg(kPositionA));
+  choose(QStringLiteral("keyset_function_combo"), kFunctionKeyboardKey);
+  for (int p = 0; p < static_cast<int>(kPickerKeys); ++p) {
+    auto* b = find<QAbstractButton>(QStringLiteral("keyboard_key_%1").arg(p));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(!b->isHidden(), picker_key_pickable(static_cast<size_t>(p))) << p;
+  }
+
+  rig.window->bring_to_front();
+  click(QStringLiteral("keyset_key_picker_btn"));
+  QWidget* picker = find(QStringLiteral("keyset_key_picker"));
+  EXPECT_TRUE(picker->isVisible()) << "the button opens the picker";
+  click(QStringLiteral("keyboard_key_%1").arg(kPickerLeftSuper));
+  EXPECT_FALSE(picker->isVisible()) << "a chosen key closes it";
+  click(QStringLiteral("keyboard_key_%1").arg(kPickerPrintScreen));
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("key_ComBox_check_4"))->isChecked());
+  EXPECT_EQ(find<QLineEdit>(QStringLiteral("keyset_keyboard_text_edit"))->text(),
+            tr_key(QStringLiteral("keyboard_key_Print Scr")));
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("keyboard_key_%1").arg(kPickerPrintScreen))->isChecked());
+  EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("keyboard_key_%1").arg(kPickerLeftSuper))->isChecked())
+      << "one picked key at a time";
+  ASSERT_TRUE(find<QAbstractButton>(QStringLiteral("key_butt_keysave"))->isEnabled());
+
+  click(QStringLiteral("key_butt_keysave"));
+  click(QStringLiteral("key_butt_prosave"));
+  EXPECT_EQ(device_key(kPositionA), (std::vector<uint8_t>{0x20, 0x08, 0x46})) << "Super + Print on the keyboard";
+
+  click(QStringLiteral("key_%1").arg(kPositionEsc));
+  EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("keyboard_key_%1").arg(kPickerPrintScreen))->isChecked())
+      << "selecting a key clears the picker";
+}
+
+// The first ancestor up to the window that cuts some of the widget off, as
+// "name WxH"; empty when none does.
+std::string cut_by(const QWidget* w) {
+  for (const QWidget* up = w->parentWidget(); up != nullptr; up = up->parentWidget()) {
+    if (!up->rect().contains(QRect(w->mapTo(up, QPoint(0, 0)), w->size())))
+      return up->objectName().toStdString() + " " + std::to_string(up->width()) + "x" + std::to_string(up->height());
+    if (up->isWindow()) break;
+  }
+  return {};
+}
+
+TEST_F(KeyboardPageTest, EveryKeyShowsItsWholeNameInEveryLanguageAtTheWindowsSize) {
+  rig.window->bring_to_front();
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_%1").arg(kPositionA));
+  choose(QStringLiteral("keyset_function_combo"), kFunctionKeyboardKey);
+  const QChar ellipsis(0x2026);
+  for (int id = 0; id < static_cast<int>(rig.window->languages().size()); ++id) {
+    rig.window->set_language(id);
+    QApplication::processEvents();
+    for (const char* prefix : {"key_%1", "keyboard_key_%1"}) {
+      for (int p = 0; p < static_cast<int>(kPickerKeys); ++p) {
+        auto* b = find<QAbstractButton>(QString::fromLatin1(prefix).arg(p));
+        ASSERT_NE(b, nullptr);
+        if (b->isHidden()) continue;
+        const std::string where = QString::fromLatin1(prefix).arg(p).toStdString() + " in language " +
+                                  std::to_string(id) + ": \"" + b->text().toStdString() + "\"";
+        EXPECT_FALSE(b->text().trimmed().isEmpty()) << where;
+        EXPECT_FALSE(b->text().contains(ellipsis)) << where;
+        EXPECT_TRUE(key_cap_fits(b->text(), b->font(), b->size())) << where;
+        if (std::string_view(prefix) == "key_%1") {
+          EXPECT_EQ(cut_by(b), "") << where;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(KeyboardPageTest, TheSelectedKeysLabelFollowsTheLanguage) {
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_%1").arg(kPositionEsc));
+  auto* label = find<QLabel>(QStringLiteral("keyset_selected_key_label"));
+  for (int id = 0; id < static_cast<int>(rig.window->languages().size()); ++id) {
+    rig.window->set_language(id);
+    EXPECT_EQ(label->text(), tr_key(QStringLiteral("keyset_selected_key")) + QLatin1Char(' ') +
+                                 tr_key(QStringLiteral("keyboard_key_Esc")))
+        << "language " << id;
+  }
 }
 
 TEST_F(KeyboardPageTest, KeyTabTakesMovesAndMediaAndClampsWhatIsTyped) {

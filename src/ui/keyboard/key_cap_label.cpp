@@ -1,0 +1,59 @@
+#include "ui/keyboard/key_cap_label.h"
+
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace corvane {
+
+QString key_cap_label(const QString& name) {
+  return name.simplified().replace(QLatin1Char(' '), QLatin1Char('\n'));
+}
+
+bool key_cap_fits(const QString& text, const QFont& font, const QSize& size) {
+  const QRect room = QRect(QPoint(0, 0), size).adjusted(kKeyCapFrame, kKeyCapFrame, -kKeyCapFrame, -kKeyCapFrame);
+  const QRect needed = QFontMetrics(font).boundingRect(room, Qt::AlignCenter, text);
+  return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+namespace {
+
+// Only the size is the button's own: the family still follows the window's
+// font (a language switch changes it), and the label is fitted again then.
+void set_cap_size(QPushButton* button, int px) {
+  QFont size_only;
+  size_only.setPixelSize(px);
+  button->setFont(size_only);
+}
+
+}  // namespace
+
+void set_key_cap(QPushButton* button, const QString& name) {
+  QFont font = button->font();
+  const QString wrapped = key_cap_label(name);
+  const QString one_line = name.simplified();
+  for (int px = kKeyCapPixelSize; px >= kMinKeyCapPixelSize; --px) {
+    font.setPixelSize(px);
+    // A short name stays on one line ("Num ."), a longer one takes two.
+    for (const QString& label : {one_line, wrapped}) {
+      if (key_cap_fits(label, font, button->size())) {
+        set_cap_size(button, px);
+        button->setText(label);
+        return;
+      }
+    }
+  }
+  // Fits at no size: each line elided to the button's width.
+  const int width = button->width() - 2 * kKeyCapFrame;
+  const QFontMetrics metrics(font);
+  QStringList lines = wrapped.split(QLatin1Char('\n'));
+  const int max_lines = std::max(1, (button->height() - 2 * kKeyCapFrame) / std::max(1, metrics.lineSpacing()));
+  while (lines.size() > max_lines) lines.removeLast();
+  for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, width);
+  set_cap_size(button, kMinKeyCapPixelSize);
+  button->setText(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace corvane
