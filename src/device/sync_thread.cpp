@@ -4,6 +4,13 @@
 
 namespace corvane {
 
+std::optional<uint16_t> sync_code_of(std::span<const HidData> items) {
+  if (items.empty()) return std::nullopt;
+  const HidData& first = items.front();
+  return first.is_button ? (first.usage_list.empty() ? uint16_t{0} : first.usage_list.front())
+                         : static_cast<uint16_t>(first.usage);
+}
+
 SyncThread::SyncThread(HidInterface& hid, CodeHandler handler, const char* exit_text)
     : hid_(hid), handler_(std::move(handler)), exit_text_(exit_text) {
   thread_.start([this] { run(); });
@@ -14,13 +21,10 @@ void SyncThread::run() {
     if (!hid_.is_open()) continue;
     if (hid_.read_input_report(kInfiniteTimeout) != 1) continue;
     if (!hid_.unpack_input_report()) continue;
-    const auto items = hid_.input_items();
-    if (items.empty()) continue;
-    const HidData& first = items.front();
-    const uint16_t code = first.is_button ? (first.usage_list.empty() ? 0 : first.usage_list.front())
-                                          : static_cast<uint16_t>(first.usage);
+    const std::optional<uint16_t> code = sync_code_of(hid_.input_items());
+    if (!code) continue;
     log::debug("接收到自动添加设备的同步信息要求  TEST");
-    handler_(code);
+    handler_(*code);
   }
   log::debug(exit_text_);
 }

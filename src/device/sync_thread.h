@@ -6,11 +6,17 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 
 #include "device/hid_interface.h"
 #include "platform/stoppable_thread.h"
 
 namespace corvane {
+
+// The code of an unpacked sync report: the first usage of its first input
+// item; none when the report carries no item.
+std::optional<uint16_t> sync_code_of(std::span<const HidData> items);
 
 class SyncThread {
  public:

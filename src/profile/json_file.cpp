@@ -1,22 +1,19 @@
 #include "profile/json_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "platform/log.h"
+#include "profile/temp_files.h"
 
 namespace corvane {
 namespace {
@@ -58,26 +55,6 @@ bool write_all(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-// Temporary files are named "." + target name + ".tmp-" + pid + "-" + counter.
-std::string temp_prefix(const fs::path& target) { return "." + target.filename().string() + ".tmp-"; }
-
-// A process killed while writing leaves its temporary file behind; remove
-// those of processes that no longer exist.
-void remove_stale_temps(const fs::path& folder, const std::string& prefix) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* e = ::readdir(dir)) {
-    std::string_view name = e->d_name;
-    if (!name.starts_with(prefix)) continue;
-    std::string_view rest = name.substr(prefix.size());
-    pid_t pid = 0;
-    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-    if (ec != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') continue;
-    if (::kill(pid, 0) == -1 && errno == ESRCH) ::unlinkat(::dirfd(dir), e->d_name, 0);
-  }
-  ::closedir(dir);
 }
 
 }  // namespace
@@ -152,15 +129,14 @@ std::string JsonFile::Styled(const Json::Value& value) {
 bool JsonFile::Write(const Json::Value& value, const fs::path& path) { return WriteBytes(Styled(value), path); }
 
 bool JsonFile::WriteBytes(std::string_view text, const fs::path& path) {
-  static std::atomic<unsigned> counter{0};
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const std::string prefix = temp_prefix(path);
-  remove_stale_temps(folder, prefix);
+  // Writers killed mid-write (of any file of this folder) leave their temporary files.
+  RemoveStaleTempFiles(folder);
 
   fs::path temp;
   Fd fd(-1);
   for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-    temp = folder / (prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    temp = TempFileBeside(path, path.filename().string());
     fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() < 0 && errno != EEXIST) break;
   }

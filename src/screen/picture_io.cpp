@@ -8,12 +8,12 @@
 #include <opencv2/videoio.hpp>
 
 #include <array>
-#include <atomic>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "platform/log.h"
+#include "profile/temp_files.h"
 
 namespace corvane {
 namespace {
@@ -89,9 +89,8 @@ bool readable_file(const fs::path& path) {
 // A temporary file beside `path` with the same extension, so the encoder
 // OpenCV picks is the one the user asked for; renamed over `path` when done.
 fs::path temp_beside(const fs::path& path) {
-  static std::atomic<unsigned> counter{0};
-  return path.parent_path() / ("." + path.stem().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter++) + path.extension().string());
+  RemoveStaleTempFiles(path.has_parent_path() ? path.parent_path() : fs::path("."));
+  return TempFileBeside(path, path.stem().string(), path.extension().string());
 }
 
 PictureError finish_temp(const fs::path& temp, const fs::path& path, bool written) {

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "device/hid_interface.h"
@@ -240,6 +243,106 @@ TEST_F(ReportIoOverSocket, UnnumberedReportsGetTheZeroReportNumberTheNodeExpects
   EXPECT_THAT(device_receives(), ElementsAre(0x00, 0x07, 0x08));
   EXPECT_TRUE(io_->write_now(Bytes{0x09}));
   EXPECT_THAT(device_receives(), ElementsAre(0x00, 0x09));
+}
+
+// Plays the kernel for a USB device that stops reading: every write waits in
+// the kernel until the test lets it go, while poll() calls the node writable.
+struct HoldingKernel {
+  long write(std::span<const uint8_t> bytes) {
+    std::unique_lock lock(mutex);
+    ++arrived;
+    changed.notify_all();
+    changed.wait(lock, [this] { return released; });
+    return static_cast<long>(bytes.size());
+  }
+  // True once `n` writes reached the kernel; the limit only keeps a fault from hanging the test.
+  bool wait_arrived(int n) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return arrived >= n; });
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  int arrivals() {
+    std::lock_guard lock(mutex);
+    return arrived;
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  int arrived = 0;
+};
+
+class ReportIoHeldByTheKernel : public ::testing::Test {
+ protected:
+  void SetUp() override { open_channel(); }
+  void TearDown() override { close_channel(); }
+  void open_channel() {
+    kernel_ = std::make_shared<HoldingKernel>();
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+    device_ = fds[1];
+    io_ = std::make_unique<hidraw::ReportIo>(
+        fds[0], Bytes{4}, [kernel = kernel_](int, std::span<const uint8_t> bytes) { return kernel->write(bytes); });
+  }
+  void close_channel() {
+    kernel_->release();
+    io_.reset();
+    if (device_ >= 0) ::close(device_);
+    device_ = -1;
+  }
+  // A write on another thread; its result once it returned.
+  std::future<int> write_aside(int timeout_ms) {
+    return std::async(std::launch::async, [this, timeout_ms] { return io_->write(frame_, timeout_ms); });
+  }
+
+  std::shared_ptr<HoldingKernel> kernel_;
+  std::unique_ptr<hidraw::ReportIo> io_;
+  int device_ = -1;
+  Bytes frame_ = [] {
+    Bytes frame(64, 0);
+    frame[0] = 4;
+    return frame;
+  }();
+};
+
+TEST_F(ReportIoHeldByTheKernel, TheTimeLimitEndsTheWaitAndTheNextWriteWaitsForTheHeldOne) {
+  // The limit passes while the kernel holds the report: the caller gets 0.
+  EXPECT_EQ(io_->write(frame_, 0), 0);
+  ASSERT_TRUE(kernel_->wait_arrived(1));
+  // The held report goes first: a second caller within its limit gets 0
+  // and its report never reaches the kernel.
+  EXPECT_EQ(io_->write(frame_, 0), 0);
+  EXPECT_EQ(kernel_->arrivals(), 1);
+  // Once the kernel lets go, writes go out again.
+  kernel_->release();
+  EXPECT_EQ(io_->write(frame_, kInfiniteTimeout), 64);
+  EXPECT_EQ(kernel_->arrivals(), 2);
+}
+
+TEST_F(ReportIoHeldByTheKernel, AbortOrCloseEndsAWriteTheKernelHolds) {
+  // Waits (limits only keep a fault from hanging the test).
+  constexpr auto kGuard = std::chrono::seconds(10);
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "abort");
+    close_channel();
+    open_channel();
+    std::future<int> waiting = write_aside(kInfiniteTimeout);
+    ASSERT_TRUE(kernel_->wait_arrived(1));
+    io_->abort();  // what closing the handle does first
+    ASSERT_EQ(waiting.wait_for(kGuard), std::future_status::ready) << "the waiting caller returned";
+    EXPECT_EQ(waiting.get(), 0);
+    EXPECT_EQ(io_->write(frame_, kInfiniteTimeout), 0) << "and every later caller";
+    if (!close) continue;
+    // Closing does not wait for the kernel to let go of the report.
+    std::future<void> closing = std::async(std::launch::async, [this] { io_.reset(); });
+    EXPECT_EQ(closing.wait_for(kGuard), std::future_status::ready);
+    kernel_->release();
+    closing.wait();
+  }
 }
 
 // Opening paths that are not (or no longer) a hidraw node of ours.

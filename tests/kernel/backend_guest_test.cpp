@@ -179,6 +179,55 @@ TEST_F(Backend, ADeviceThatVanishesDuringAnExchangeEndsTheWaitingRead) {
   EXPECT_EQ(command->write(status_frame(), kReplyLimitMs), 0);
 }
 
+// A device that stops reading what the host writes (a hung firmware): the
+// kernel holds the next report until the USB stack gives up, seconds later,
+// and says the node is writable all along. The caller's time limit and a
+// close must still end its wait on time.
+TEST_F(Backend, AWriteTheKernelHoldsEndsAtTheTimeLimitAndAtClose) {
+  if (!on_usb()) GTEST_SKIP() << "uhid takes every output report at once";
+  using Clock = std::chrono::steady_clock;
+  const auto ms_since = [](Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  };
+  constexpr int kWriteLimitMs = 1000;  // the command link's limit
+  // Room for an emulated CPU; the kernel's own limit is 5000 ms.
+  constexpr int kSlackMs = 1000;
+
+  const std::string node = plug("keyboard", "cable");
+  HidInterface command;
+  command.set_backend(&backend_);
+  ASSERT_EQ(command.open(path_of(node, kCommandCollection), true, true, true, false), 1);
+  ASSERT_EQ(sim("stall keyboard cable"), "ok");
+  // The gadget has a few buffers that take the first reports; then the kernel holds one.
+  int held_at = -1;
+  for (int i = 0; i < 16 && held_at < 0; ++i) {
+    size_t moved = 0;
+    const auto start = Clock::now();
+    const int result = command.write(status_frame(), &moved, kWriteLimitMs);
+    EXPECT_LT(ms_since(start), kWriteLimitMs + kSlackMs) << "write " << i;
+    if (result == 0) held_at = i;
+  }
+  ASSERT_GE(held_at, 0) << "the stalled device took every report";
+
+  // The next caller waits for the held report; closing the handle ends that wait.
+  auto writer = std::async(std::launch::async, [&] {
+    size_t moved = 0;
+    return command.write(status_frame(), &moved, kInfiniteTimeout);
+  });
+  ASSERT_TRUE(eventually([&] { return command.write_pending(); }));
+  const auto closing = Clock::now();
+  command.close();
+  ASSERT_EQ(writer.wait_for(kHangGuard), std::future_status::ready);
+  EXPECT_EQ(writer.get(), 0);
+  EXPECT_LT(ms_since(closing), kSlackMs) << "close did not wait for the kernel";
+
+  // Reading again, the device takes what was held and answers as before.
+  ASSERT_EQ(sim("resume keyboard cable"), "ok");
+  ASSERT_EQ(command.open(path_of(node, kCommandCollection), true, true, true, false), 1);
+  size_t moved = 0;
+  EXPECT_EQ(command.write(status_frame(), &moved, kReplyLimitMs), 1);
+}
+
 // What a user without the udev rule gets, seen from a child process that
 // gives up root. Exit codes name the first check that failed.
 int check_as_unprivileged_user(HidrawBackend& backend, const std::string& node, const std::string& path) {

@@ -97,16 +97,6 @@ TEST(JsonFileWrite, FailureLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(JsonFile::Write(fresh, scratch / "no_such_folder" / "p.Json"));
 }
 
-TEST(JsonFileWrite, RemovesTemporaryFilesOfDeadWritersOnly) {
-  ScratchFolder scratch;
-  // A pid that cannot exist (above the kernel's limit) and our own, live one.
-  WriteText(scratch / ".p.Json.tmp-2147483646-0", "{\"half");
-  WriteText(scratch / (".p.Json.tmp-" + std::to_string(::getpid()) + "-999999"), "{");
-  ASSERT_TRUE(JsonFile::Write(Json::Value(1), scratch / "p.Json"));
-  EXPECT_FALSE(std::filesystem::exists(scratch / ".p.Json.tmp-2147483646-0"));
-  EXPECT_TRUE(std::filesystem::exists(scratch / (".p.Json.tmp-" + std::to_string(::getpid()) + "-999999")));
-}
-
 // The profile a killed writer was saving: every key carries the generation.
 Json::Value GenerationBlock(int generation) {
   Json::Value block;

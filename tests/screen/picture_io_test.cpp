@@ -116,6 +116,8 @@ TEST(PictureImport, BadFilesGiveAClearErrorAndNoFrames) {
 
 TEST(PictureExport, PicturesAndAnimationsAreWrittenWhole) {
   testing::ScratchFolder scratch;
+  // What a killed export left (its writer, pid above the kernel's limit, is gone).
+  testing::WriteText(scratch / ".out.tmp-2147483646-0.png", "half a picture");
   const ScreenFrame red = ScreenFrame::blank(240, 135, kWhite, {255, 0, 0});
   ASSERT_EQ(write_picture(scratch / "out.png", red), PictureError::none);
   EXPECT_EQ(read_picture(scratch / "out.png", kScreen, false).frames[0][0], (Rgb{255, 0, 0}));

@@ -75,7 +75,7 @@ SimRack::SimRack(Transport transport) {
       if (l.product_id == 0) continue;  // no such connection
       PortIdentity identity{"corvane-simdev " + std::string(word) + " " + link_word(l.link), spec.vendor_id,
                             l.product_id, l.version, slot++};
-      connections_.push_back(Connection{index, l.link, make_port(transport, std::move(identity)), false, {}});
+      connections_.push_back(Connection{index, l.link, make_port(transport, std::move(identity)), false, false, {}});
     }
   }
 }
@@ -111,6 +111,7 @@ std::string SimRack::unplug(Connection& c) {
   if (!c.port->plugged()) return "error not plugged";
   c.port->unplug();
   c.vanish_armed = false;
+  c.stalled = false;
   const auto deadline = Clock::now() + kNodeWait;
   while (!c.node.empty() && hidraw_node_exists(c.node)) {
     if (Clock::now() > deadline) return "error " + c.node + " stayed";
@@ -146,8 +147,12 @@ void SimRack::answer(Connection& c, const Report& output) {
 }
 
 void SimRack::add_poll_fds(std::vector<pollfd>& fds) const {
-  for (const Connection& c : connections_)
-    if (c.port->poll_fd() >= 0) fds.push_back(pollfd{c.port->poll_fd(), c.port->poll_events(), 0});
+  for (const Connection& c : connections_) {
+    if (c.port->poll_fd() < 0) continue;
+    // A stalled device reads nothing, so the host's writes back up in the kernel.
+    const short events = c.stalled ? static_cast<short>(c.port->poll_events() & ~POLLIN) : c.port->poll_events();
+    fds.push_back(pollfd{c.port->poll_fd(), events, 0});
+  }
 }
 
 void SimRack::service(const pollfd& fd) {
@@ -180,11 +185,16 @@ std::string SimRack::run(std::string_view line) {
       if (c.port->plugged()) reply << ' ' << devices_[c.device].word << '-' << link_word(c.link) << '=' << node_of(c);
     return reply.str();
   }
-  if ((verb == "plug" || verb == "unplug" || verb == "vanish") && words.size() == 3) {
+  if ((verb == "plug" || verb == "unplug" || verb == "vanish" || verb == "stall" || verb == "resume") &&
+      words.size() == 3) {
     Connection* c = find_connection(words[1], words[2]);
     if (!c) return "error no connection " + std::string(words[1]) + " " + std::string(words[2]);
     if (verb == "plug") return plug(*c);
     if (verb == "unplug") return unplug(*c);
+    if (verb == "stall" || verb == "resume") {
+      c->stalled = verb == "stall";
+      return "ok";
+    }
     if (!c->port->plugged()) return "error not plugged";
     c->vanish_armed = true;
     return "ok";

@@ -29,6 +29,9 @@ class SimRack {
   //   unplug DEVICE LINK    -> ok, once the node is gone
   //   vanish DEVICE LINK    -> ok; the next command frame unplugs the
   //                            connection instead of being answered
+  //   stall DEVICE LINK     -> ok; the device stops reading what the host
+  //                            writes (a hung device: writes back up in
+  //                            the kernel) until "resume DEVICE LINK"
   //   sleep DEVICE | wake DEVICE    the wireless device behind the receiver
   //   sync DEVICE CODE      -> ok N: report 03 lo hi on the N connections
   //                            that reach the device
@@ -54,6 +57,7 @@ class SimRack {
     SimLinkKind link = SimLinkKind::cable;
     std::unique_ptr<DevicePort> port;
     bool vanish_armed = false;
+    bool stalled = false;  // takes no output report from the host until resumed
     std::string node;  // the hidraw node it got when it was plugged
   };
 
