@@ -50,13 +50,14 @@ void load_private_fonts() {
   }
 }
 
-std::unique_ptr<HidBackend> make_backend(bool demo) {
+std::unique_ptr<HidBackend> make_backend(bool demo, bool realistic) {
   if (!demo) {
     use_system_headset();
     return std::make_unique<HidrawBackend>();
   }
   auto sim = std::make_unique<SimBackend>();
   sim->set_traffic_limit(256);
+  if (realistic) sim->set_timing_all(kRealisticTiming);
   sim->plug(sim_keyboard_spec(), SimLinkKind::cable);
   sim->plug(sim_mouse_spec(), SimLinkKind::receiver);
   sim->plug(sim_mouse_pad_spec(), SimLinkKind::cable);
@@ -79,7 +80,10 @@ int main(int argc, char** argv) {
   options.addVersionOption();
   const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Attach the simulated keyboard, mouse, mouse pad and headset."));
   const QCommandLineOption background(QStringLiteral("background"), QStringLiteral("Start hidden in the tray."));
+  const QCommandLineOption realistic(QStringLiteral("realistic"),
+                                     QStringLiteral("With --demo, the simulated devices take as long as real ones."));
   options.addOption(demo);
+  options.addOption(realistic);
   options.addOption(background);
   options.process(app);
 
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
   app.setWindowIcon(skin::icon(QStringLiteral("common/corvane.png")));
 
   const bool demo_devices = options.isSet(demo);
-  auto backend = make_backend(demo_devices);
+  auto backend = make_backend(demo_devices, options.isSet(realistic));
   QtMainLoop loop;
   CMainWnd window(*backend, loop);
   window.set_background_start(options.isSet(background));

@@ -10,13 +10,14 @@
 
 namespace corvane::cli {
 
-Context make_context(bool demo, std::ostream& out, std::ostream& err) {
+Context make_context(bool demo, std::ostream& out, std::ostream& err, bool realistic) {
   if (!demo) {
     use_system_headset();
     return Context{std::make_unique<HidrawBackend>(), out, err};
   }
   auto sim = std::make_unique<SimBackend>();
   sim->set_traffic_limit(0);  // a long demo run keeps no traffic record
+  if (realistic) sim->set_timing_all(kRealisticTiming);
   sim->plug(sim_keyboard_spec(), SimLinkKind::cable);
   sim->plug(sim_mouse_spec(), SimLinkKind::receiver);
   sim->plug(sim_mouse_pad_spec(), SimLinkKind::cable);

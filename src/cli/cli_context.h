@@ -32,7 +32,8 @@ struct Context {
 
 // The real hidraw backend, or with `demo` the simulator holding a keyboard on
 // its cable, a mouse on its receiver and a mouse pad.
-Context make_context(bool demo, std::ostream& out, std::ostream& err);
+// With `realistic` the simulated devices take real devices' time.
+Context make_context(bool demo, std::ostream& out, std::ostream& err, bool realistic = false);
 
 enum class DeviceKindArg { keyboard, mouse, pad };
 std::optional<DeviceKindArg> parse_kind(const std::string& word);

@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   bool demo = false;
   bool trace = false;
+  bool realistic = false;
   app.add_flag("--demo", demo, "use the simulated devices instead of the attached ones");
+  app.add_flag("--realistic", realistic, "with --demo, the simulated devices take as long as real ones");
   app.add_flag("--trace", trace, "print every frame sent and received");
 
   auto* hid_list = app.add_subcommand("hid-list", "list the HID interfaces and mark the supported ones");
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
-  cli::Context ctx = cli::make_context(demo, std::cout, std::cerr);
+  cli::Context ctx = cli::make_context(demo, std::cout, std::cerr, realistic);
   if (lighting_render->parsed()) return cli::run_lighting_render(lighting_args, std::cout, std::cerr);
   if (lighting_device.parsed()) return cli::run_lighting_device_command(ctx, lighting_device, lighting_device_args);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);

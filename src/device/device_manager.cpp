@@ -74,6 +74,7 @@ bool DeviceManager::shutdown() {
   bool in_time = discovery_.stop() == StopOutcome::ended;
   for (auto& entry : entries_) {
     loop_.stop_timers(entry.get());
+    in_time &= stop_worker(entry.get()) == StopOutcome::ended;
     if (entry->device) {
       in_time &= entry->device->close_sync(false) == StopOutcome::ended;
       in_time &= entry->device->close_sync(true) == StopOutcome::ended;
@@ -217,6 +218,9 @@ void DeviceManager::switch_connection(size_t slot) {
   if (entry == nullptr) return;
   CTarnUSBDevice& device = *entry->device;
   DeviceLink& link = device.command_link();
+  // A query still running on the other path ends first (it holds the
+  // exchange lock while it waits); the switch asks again as it needs.
+  if (entry->worker && entry->worker->busy()) stop_worker(entry);
   const bool was_on_receiver = link.on_receiver();
   const std::string new_path = was_on_receiver ? row.path : slots_.get(row.partner).path;
   int opened;
@@ -232,25 +236,29 @@ void DeviceManager::switch_connection(size_t slot) {
   events_.on_connection_switched(entry->kind_row, !was_on_receiver);
   if (!was_on_receiver) {
     link.set_mode(2);
-    bool answered = true;
     if (device.battery()) {
-      answered = false;
-      for (int attempt = 0; attempt < 11 && !answered; ++attempt) {
-        if (attempt > 0) link.pause(milliseconds(50));
-        answered = query_wireless(link);
-        if (!answered) log::debug("获取2.4G模式失败");
-      }
-      log::debug("获取2");
-      device.ReadPower();
-    }
-    if (!answered) {
-      loop_.start_timer(entry, entry_timer::kPresence, milliseconds(2000), [this, entry] { on_presence_timer(entry); });
+      // Up to 11 queries 50 ms apart, each as long as the receiver's limit
+      // while the device sleeps: they run on the device's worker.
+      worker_of(entry).run<bool>(
+          [&link] {
+            bool answered = false;
+            for (int attempt = 0; attempt < 11 && !answered; ++attempt) {
+              if (attempt > 0) link.pause(milliseconds(50));
+              answered = query_wireless(link);
+              if (!answered) log::debug("获取2.4G模式失败");
+            }
+            return answered;
+          },
+          [this, entry](bool answered) {
+            // The device went away while it was asked: nothing is left to do.
+            if (!entry->device->command_link().connected()) return;
+            log::debug("获取2");
+            entry->device->ReadPower();
+            finish_switch_to_receiver(entry, answered);
+          });
       return;
     }
-    begin_config(link);
-    loop_.start_timer(entry, entry_timer::kPresence, milliseconds(2000), [this, entry] { on_presence_timer(entry); });
-    device.ReadState();
-    if (close_waiting_window) close_waiting_window();
+    finish_switch_to_receiver(entry, true);
   } else {
     link.set_mode(1);
     start_first_read(entry, milliseconds(500));
@@ -258,6 +266,18 @@ void DeviceManager::switch_connection(size_t slot) {
     if (close_waiting_window) close_waiting_window();
     if (device.battery()) device.ReadPower();
   }
+}
+
+void DeviceManager::finish_switch_to_receiver(DeviceEntry* entry, bool answered) {
+  CTarnUSBDevice& device = *entry->device;
+  if (!answered) {
+    loop_.start_timer(entry, entry_timer::kPresence, milliseconds(2000), [this, entry] { on_presence_timer(entry); });
+    return;
+  }
+  begin_config(device.command_link());
+  loop_.start_timer(entry, entry_timer::kPresence, milliseconds(2000), [this, entry] { on_presence_timer(entry); });
+  device.ReadState();
+  if (close_waiting_window) close_waiting_window();
 }
 
 void DeviceManager::on_device_lost(size_t slot) {
@@ -284,6 +304,7 @@ void DeviceManager::lose_command_row(size_t slot) {
   if (type == DeviceType::mouse || type == DeviceType::mouse_receiver) log::debug("鼠标设备丢失");
   DeviceLink& link = entry->device->command_link();
   link.set_connected(false);
+  stop_worker(entry);
   link.wired().close();
   link.receiver().close();
   entry->device->StopLightingThread();
@@ -415,22 +436,66 @@ void DeviceManager::start_first_read(DeviceEntry* entry, milliseconds delay) {
 void DeviceManager::on_first_read(DeviceEntry* entry) {
   CTarnUSBDevice& device = *entry->device;
   DeviceLink& link = device.command_link();
-  const bool receiver = link.on_receiver();
-  if (receiver && link.connected()) {
-    if (!device.IsReachable()) {
-      if (entry->visible) set_reachable(entry->kind_row, false);
-      entry->visible = false;
-      start_first_read(entry, milliseconds(3000));
-      return;
-    }
-    set_reachable(entry->kind_row, true);
+  if (link.on_receiver() && link.connected()) {
+    // A sleeping device answers the query only at the receiver's limit: the
+    // worker asks, the main loop goes on with the answer.
+    worker_of(entry).run<bool>([&device] { return device.IsReachable(); },
+                               [this, entry](bool reachable) { first_read_reachable(entry, reachable); });
+    return;
   }
+  finish_first_read(entry);
+}
+
+void DeviceManager::first_read_reachable(DeviceEntry* entry, bool reachable) {
+  // The device went away while it was asked: nothing is left to do.
+  if (!entry->device->command_link().connected()) return;
+  if (!reachable) {
+    if (entry->visible) set_reachable(entry->kind_row, false);
+    entry->visible = false;
+    start_first_read(entry, milliseconds(3000));
+    return;
+  }
+  set_reachable(entry->kind_row, true);
+  finish_first_read(entry);
+}
+
+void DeviceManager::finish_first_read(DeviceEntry* entry) {
+  CTarnUSBDevice& device = *entry->device;
+  DeviceLink& link = device.command_link();
+  const bool receiver = link.on_receiver();
   device.ReadState();
   start_lighting_tick(entry);
   if (device.battery() && link.connected())
     loop_.start_timer(entry, entry_timer::kPower, milliseconds(50), [this, entry] { on_power_timer(entry); });
   if (receiver)
     loop_.start_timer(entry, entry_timer::kPresence, milliseconds(2000), [this, entry] { on_presence_timer(entry); });
+}
+
+DeviceWorker& DeviceManager::worker_of(DeviceEntry* entry) {
+  if (!entry->worker)
+    entry->worker = std::make_unique<DeviceWorker>(
+        loop_, [this, kind_row = entry->kind_row](bool busy) { events_.on_device_busy(kind_row, busy); },
+        worker_threading_);
+  return *entry->worker;
+}
+
+StopOutcome DeviceManager::stop_worker(DeviceEntry* entry) {
+  if (!entry->worker) return StopOutcome::ended;
+  DeviceLink& link = entry->device->command_link();
+  // Closing the interfaces ends the exchange the job waits in; the job's
+  // later exchanges find the link disconnected and send nothing.
+  const StopOutcome outcome = entry->worker->stop(milliseconds(1000), [&link] {
+    link.wired().close();
+    link.receiver().close();
+  });
+  entry->worker.reset();
+  return outcome;
+}
+
+bool DeviceManager::workers_busy() const {
+  for (const auto& e : entries_)
+    if (e->worker && e->worker->busy()) return true;
+  return false;
 }
 
 void DeviceManager::start_lighting_tick(DeviceEntry* entry) {
@@ -460,16 +525,19 @@ void DeviceManager::on_presence_timer(DeviceEntry* entry) {
     log::debug("2.4gcesvdfherhue  12312423");
     return;
   }
-  const bool answers = query_wireless(link);
-  if (answers && !entry->visible) {
-    log::debug("2.4gcesvdfherhue  12312423 123342341");
-    set_reachable(entry->kind_row, true);
-    if (device.battery()) device.ReadPower();
-  } else if (!answers && entry->visible) {
-    log::debug("2.4gcesvdfherhue");
-    set_reachable(entry->kind_row, false);
-  }
-  loop_.start_timer(entry, entry_timer::kPresence, milliseconds(3000), [this, entry] { on_presence_timer(entry); });
+  // The query waits the receiver's limit while the device sleeps: on the worker.
+  worker_of(entry).run<bool>([&link] { return query_wireless(link); }, [this, entry](bool answers) {
+    CTarnUSBDevice& device = *entry->device;
+    if (answers && !entry->visible) {
+      log::debug("2.4gcesvdfherhue  12312423 123342341");
+      set_reachable(entry->kind_row, true);
+      if (device.battery()) device.ReadPower();
+    } else if (!answers && entry->visible) {
+      log::debug("2.4gcesvdfherhue");
+      set_reachable(entry->kind_row, false);
+    }
+    loop_.start_timer(entry, entry_timer::kPresence, milliseconds(3000), [this, entry] { on_presence_timer(entry); });
+  });
 }
 
 }  // namespace corvane

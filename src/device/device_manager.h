@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/device_view.h"
+#include "device/device_worker.h"
 #include "device/discovery.h"
 #include "device/slot_list.h"
 #include "device/usb_device.h"
@@ -36,6 +37,8 @@ struct DeviceEntry {
   size_t kind_row = 0;
   bool visible = false;
   bool selected = false;
+  // Runs what waits on the device (the wireless queries), from attach to loss.
+  std::unique_ptr<DeviceWorker> worker;
 };
 
 using DeviceCreator = std::function<std::unique_ptr<CTarnUSBDevice>(size_t kind_row)>;
@@ -80,6 +83,13 @@ class DeviceManager final : public DiscoveryHandler {
 
   SlotList& slots() { return slots_; }
   DeviceDiscovery& discovery() { return discovery_; }
+  // Where the entries' workers run their jobs (tests of the sequences alone
+  // may run them on the calling thread); set before start().
+  void set_worker_threading(DeviceWorker::Threading threading) { worker_threading_ = threading; }
+  // Whether some device's worker has work queued, running or waiting for its
+  // continuation on the main loop.
+  bool workers_busy() const;
+
   // Closes the window's "please wait" message, if one is open, once a device
   // has finished moving between its cable and its receiver.
   std::function<void()> close_waiting_window;
@@ -99,6 +109,12 @@ class DeviceManager final : public DiscoveryHandler {
 
   void start_first_read(DeviceEntry* entry, std::chrono::milliseconds delay);
   void on_first_read(DeviceEntry* entry);
+  void first_read_reachable(DeviceEntry* entry, bool reachable);
+  void finish_first_read(DeviceEntry* entry);
+  void finish_switch_to_receiver(DeviceEntry* entry, bool answered);
+  DeviceWorker& worker_of(DeviceEntry* entry);
+  // Ends the entry's running job (its interfaces are closed) and its thread.
+  StopOutcome stop_worker(DeviceEntry* entry);
   // The lighting tick runs while the device has software lighting to send:
   // every 5 ms on the cable, 50 ms through the receiver.
   void start_lighting_tick(DeviceEntry* entry);
@@ -113,6 +129,7 @@ class DeviceManager final : public DiscoveryHandler {
   DeviceDiscovery discovery_;
   std::vector<std::unique_ptr<DeviceEntry>> entries_;
   bool window_active_ = true;
+  DeviceWorker::Threading worker_threading_ = DeviceWorker::Threading::own_thread;
 };
 
 }  // namespace corvane

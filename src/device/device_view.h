@@ -50,6 +50,9 @@ class DeviceEvents {
   virtual void on_raise_window() {}
   // Cable and receiver changed places for a device.
   virtual void on_connection_switched(size_t /*kind_row*/, bool /*on_receiver*/) {}
+  // A device's worker began or ended work that waits on it: its page shows
+  // that it is busy and takes no input meanwhile.
+  virtual void on_device_busy(size_t /*kind_row*/, bool /*busy*/) {}
 };
 
 }  // namespace corvane

@@ -31,7 +31,7 @@ struct HandleState {
   std::deque<QueuedReport> queue;
   bool aborted = false;
   bool dead = false;  // closed, or its connection was unplugged
-  int readers = 0;    // threads inside read()
+  int readers = 0;    // threads inside read() or write()
 };
 
 struct ArmedFault {
@@ -59,12 +59,16 @@ struct Device {
   explicit Device(SimDeviceSpec spec) : firmware(std::move(spec)) {}
   SimFirmware firmware;
   bool asleep = false;
+  SimLinkTiming timing;
   // A headset's LED registers: (driver, address) -> the 7 values of its last report.
   std::map<std::pair<uint8_t, uint8_t>, std::array<uint8_t, 7>> led_registers;
   int output_reports = 0;
   std::array<Connection, 2> connections;  // indexed by SimLinkKind
 
   Connection& connection(SimLinkKind link) { return connections[static_cast<size_t>(link)]; }
+  const SimTiming& timing_of(SimLinkKind link) const {
+    return link == SimLinkKind::cable ? timing.cable : timing.receiver;
+  }
 };
 
 std::string collection_path(const Connection& c, int collection) {
@@ -124,6 +128,8 @@ struct SimBackend::State {
   size_t traffic_limit = 200000;
   bool enumerate_fails = false;
   int blocked_reads = 0;
+  SimLinkTiming default_timing;
+  std::shared_ptr<SimClock> clock = std::make_shared<RealSimClock>();
 
   Connection* find(std::string_view locator) {
     for (auto& d : devices)
@@ -193,6 +199,9 @@ struct SimBackend::State {
     }
 
     Device& d = *c.device;
+    // Out of the receiver's reach: the frame goes nowhere and nothing answers.
+    if (c.link == SimLinkKind::receiver && d.asleep && d.timing.receiver.asleep_silent)
+      return static_cast<int>(frame.size());
     SimReport reply;
     if (const SimFault* f = has(SimFault::Kind::status))
       reply = status_reply(frame, f->status);
@@ -247,12 +256,18 @@ class SimHandle final : public HidHandle {
 
   int read(std::span<uint8_t> buffer, int timeout_ms) override {
     std::unique_lock lock(state_->mutex);
+    const SimTiming timing = h_.connection->device->timing_of(h_.connection->link);
+    const std::shared_ptr<SimClock> clock = state_->clock;
+    bool ended = false;  // aborted, closed or unplugged: nothing to wait for
     int result = 0;
     SimReport got{};
     if (h_.can_read) {
       ++h_.readers;
       for (;;) {
-        if (h_.aborted || h_.dead) break;
+        if (h_.aborted || h_.dead) {
+          ended = true;
+          break;
+        }
         if (!h_.queue.empty() && reaches(h_.queue.front(), timeout_ms)) {
           const QueuedReport report = h_.queue.front();
           h_.queue.pop_front();
@@ -261,21 +276,32 @@ class SimHandle final : public HidHandle {
           std::copy_n(report.bytes.begin(), result, got.begin());
           break;
         }
-        // A finite limit never waits: nothing deliverable counts as a time-out.
+        // A finite limit does not wait for a report: nothing deliverable now
+        // counts as a time-out (which, with timing set, takes its limit below).
         if (timeout_ms != kInfiniteTimeout) break;
         ++state_->blocked_reads;
         state_->changed.notify_all();  // a test may wait for this reader to park
         state_->changed.wait(lock);
         --state_->blocked_reads;
       }
+      state_->record(h_, SimTraffic::Direction::read, got, result, timeout_ms);
+      // The wire's time, with the lock released while waiting.
+      const auto gone = [this] { return h_.aborted || h_.dead; };
+      if (result > 0)
+        clock->wait(lock, state_->changed, timing.read_time, gone);
+      else if (!ended && timing.time_outs_wait && timeout_ms != kInfiniteTimeout)
+        clock->wait(lock, state_->changed, std::chrono::milliseconds(timeout_ms), gone);
       if (--h_.readers == 0) state_->changed.notify_all();
+      return result;
     }
     state_->record(h_, SimTraffic::Direction::read, got, result, timeout_ms);
     return result;
   }
 
   int write(std::span<const uint8_t> report, int timeout_ms) override {
-    std::lock_guard lock(state_->mutex);
+    std::unique_lock lock(state_->mutex);
+    const SimTiming timing = h_.connection->device->timing_of(h_.connection->link);
+    const std::shared_ptr<SimClock> clock = state_->clock;
     int result = 0;
     // A report must have the length and ID its collection declares. The lock
     // LEDs of the keyboard collection are taken and not shown anywhere.
@@ -285,14 +311,21 @@ class SimHandle final : public HidHandle {
       result = h_.info.collection == kSimCommandCollection ? state_->take_frame(*h_.connection, report)
                                                           : static_cast<int>(report.size());
     state_->record(h_, SimTraffic::Direction::write, report, result, timeout_ms);
+    if (result > 0) {
+      ++h_.readers;
+      clock->wait(lock, state_->changed, timing.write_time, [this] { return h_.aborted || h_.dead; });
+      if (--h_.readers == 0) state_->changed.notify_all();
+    }
     return result;
   }
 
   // Only the headset takes output reports: 17 bytes, ID 0xFF, then the LED
   // driver, the register address, a 0 and seven values.
   bool set_output_report(std::span<const uint8_t> report) override {
-    std::lock_guard lock(state_->mutex);
+    std::unique_lock lock(state_->mutex);
     Device& d = *h_.connection->device;
+    const SimTiming timing = d.timing_of(h_.connection->link);
+    const std::shared_ptr<SimClock> clock = state_->clock;
     const bool taken = !h_.dead && !h_.aborted && d.firmware.spec().kind == SimDeviceKind::headset &&
                        report.size() == 17 && report[0] == 0xFF && report[3] == 0;
     if (taken) {
@@ -302,6 +335,11 @@ class SimHandle final : public HidHandle {
       ++d.output_reports;
     }
     state_->record(h_, SimTraffic::Direction::write, report, taken ? static_cast<int>(report.size()) : 0, 0);
+    if (taken) {
+      ++h_.readers;
+      clock->wait(lock, state_->changed, timing.write_time, [this] { return h_.aborted || h_.dead; });
+      if (--h_.readers == 0) state_->changed.notify_all();
+    }
     return taken;
   }
 
@@ -333,6 +371,7 @@ SimDeviceId SimBackend::add_device(SimDeviceSpec spec) {
   for (const auto& d : state_->devices)
     if (d->firmware.spec().name == spec.name) ++ordinal;
   auto device = std::make_unique<Device>(std::move(spec));
+  device->timing = state_->default_timing;
   const SimDeviceSpec& s = device->firmware.spec();
   for (SimLinkKind link : {SimLinkKind::cable, SimLinkKind::receiver}) {
     Connection& c = device->connection(link);
@@ -396,6 +435,22 @@ bool SimBackend::plugged(std::string_view locator) const {
 void SimBackend::set_asleep(SimDeviceId device, bool asleep) {
   std::lock_guard lock(state_->mutex);
   if (Device* d = state_->device(device)) d->asleep = asleep;
+}
+
+void SimBackend::set_timing(SimDeviceId device, const SimLinkTiming& timing) {
+  std::lock_guard lock(state_->mutex);
+  if (Device* d = state_->device(device)) d->timing = timing;
+}
+
+void SimBackend::set_timing_all(const SimLinkTiming& timing) {
+  std::lock_guard lock(state_->mutex);
+  state_->default_timing = timing;
+  for (auto& d : state_->devices) d->timing = timing;
+}
+
+void SimBackend::set_clock(std::shared_ptr<SimClock> clock) {
+  std::lock_guard lock(state_->mutex);
+  if (clock) state_->clock = std::move(clock);
 }
 
 int SimBackend::emit_sync(SimDeviceId device, uint16_t code) {

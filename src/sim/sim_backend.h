@@ -1,9 +1,10 @@
 // The simulator as a HidBackend: simulated devices plugged by cable or through
 // their receiver, each connection one USB interface with four top-level
 // collections (keyboard, system control, sync, command). Reads with a finite
-// time limit never wait: with nothing deliverable they return 0 at once, which
-// the caller sees as a time-out. Only infinite reads block, until a report
-// comes or the handle is aborted, closed or unplugged.
+// time limit do not wait for a report: with nothing deliverable they return 0,
+// which the caller sees as a time-out (at once, or after the limit when the
+// device's timing says so; see sim_timing.h). Only infinite reads block, until
+// a report comes or the handle is aborted, closed or unplugged.
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "device/hid_backend.h"
 #include "sim/sim_devices.h"
 #include "sim/sim_firmware.h"
+#include "sim/sim_timing.h"
 
 namespace corvane {
 
@@ -92,6 +94,13 @@ class SimBackend final : public HidBackend {
   // The wireless device behind a receiver sleeps (switched off, out of range)
   // or wakes. A cable connection is not affected.
   void set_asleep(SimDeviceId device, bool asleep);
+
+  // How long the device's wire takes (instant unless set). set_timing_all
+  // sets every device, and the ones added later.
+  void set_timing(SimDeviceId device, const SimLinkTiming& timing);
+  void set_timing_all(const SimLinkTiming& timing);
+  // Where the wire's time is spent; a real clock unless set.
+  void set_clock(std::shared_ptr<SimClock> clock);
 
   // Sends a sync code (report 03 lo hi) on every plugged connection of the
   // device that reaches it; returns the number of open sync handles reached.

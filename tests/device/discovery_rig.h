@@ -24,11 +24,13 @@ struct RecordingEvents : DeviceEvents, DeviceView {
   void on_product_message() override { ++product_messages; }
   void refresh_page(CTarnUSBDevice&) override { ++refreshes; }
   void show_power_status(CTarnUSBDevice&, const std::array<uint8_t, 6>& status) override { shown.push_back(status); }
+  void on_device_busy(size_t kind_row, bool busy) override { busy_log.push_back({kind_row, busy}); }
 
   std::vector<std::pair<size_t, bool>> reachable_log;
   std::vector<int> power;
   std::vector<std::pair<uint16_t, uint16_t>> outdated;
   std::vector<std::array<uint8_t, 6>> shown;
+  std::vector<std::pair<size_t, bool>> busy_log;
   int product_messages = 0;
   int refreshes = 0;
 };
@@ -52,7 +54,10 @@ struct ScratchHome {
 };
 
 struct DiscoveryRig {
-  DiscoveryRig()
+  // Jobs of the devices' workers run on the test's thread unless told
+  // otherwise, so that sequence tests see each continuation at its virtual
+  // time; the worker tests give them their own threads.
+  explicit DiscoveryRig(DeviceWorker::Threading threading = DeviceWorker::Threading::caller)
       : manager(sim, loop,
                 [this](size_t kind) {
                   auto device = make_device(kind, &sim, loop, events);
@@ -65,6 +70,7 @@ struct DiscoveryRig {
                   return device;
                 },
                 events) {
+    manager.set_worker_threading(threading);
     manager.start(/*run_grab_thread=*/false);
   }
   ~DiscoveryRig() { EXPECT_TRUE(manager.shutdown()) << "every thread ended within its limit"; }
@@ -74,6 +80,15 @@ struct DiscoveryRig {
     loop.run_pending();
   }
   void advance(int ms) { loop.advance(std::chrono::milliseconds(ms)); }
+  // Waits (a bounded real time) for the workers' jobs and runs their
+  // continuations; false when a worker did not finish in time.
+  bool settle() {
+    while (manager.workers_busy()) {
+      if (!loop.wait_for_post(std::chrono::seconds(10))) return false;
+      loop.run_pending();
+    }
+    return true;
+  }
 
   DeviceEntry& keyboard() { return *manager.entry_of_kind(kKeyboardKind); }
   DeviceEntry& mouse() { return *manager.entry_of_kind(kMouseKind); }

@@ -241,6 +241,7 @@ TEST(Discovery, LightingTickRunsEveryFiveMillisecondsOnTheCableAndFiftyThroughTh
                             return device;
                           },
                           events);
+    manager.set_worker_threading(DeviceWorker::Threading::caller);  // the first read's query at its virtual time
     manager.start(false);
     sim.plug(sim_keyboard_spec(), c.link);
     manager.discovery().run_pass();

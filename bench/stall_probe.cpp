@@ -1,0 +1,176 @@
+// Stall probe: runs the program's user actions against simulated devices that
+// take real devices' time, on this thread as the GUI thread, and prints per
+// action the longest stretch the GUI thread was busy. Busy = the time it
+// waited on the wire (the simulator's virtual clock, so the run is quick)
+// plus its own CPU time, measured per millisecond of the main loop's clock.
+// Pauses between frames count as wire time.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "device/device_manager.h"
+#include "keyboard/keyboard_device.h"
+#include "kinds/device_factory.h"
+#include "platform/manual_loop.h"
+#include "profile/profile_sequences.h"
+#include "sim/sim_backend.h"
+
+namespace corvane {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+microseconds thread_cpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return microseconds(static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000);
+}
+
+struct Probe {
+  Probe()
+      : manager(sim, loop,
+                [this](size_t kind) {
+                  auto device = make_device(kind, &sim, loop, events);
+                  if (device) device->command_link().set_pause([this](milliseconds ms) { clock->spend(ms); });
+                  return device;
+                },
+                events) {
+    sim.set_clock(clock);
+    sim.set_timing_all(kRealisticTiming);
+    sim.set_traffic_limit(0);
+    manager.start(/*run_grab_thread=*/false);
+  }
+  ~Probe() { manager.shutdown(); }
+
+  struct Stall {
+    microseconds longest{0};
+    microseconds wire{0};  // of the longest stretch
+  };
+
+  // Busy time of the GUI thread while `fn` runs.
+  Stall measure_one(const std::function<void()>& fn) {
+    const auto me = std::this_thread::get_id();
+    const microseconds wire0 = clock->spent_by(me);
+    const microseconds cpu0 = thread_cpu();
+    fn();
+    const microseconds wire = clock->spent_by(me) - wire0;
+    return {wire + (thread_cpu() - cpu0), wire};
+  }
+
+  // The action, then `span_ms` of the main loop one millisecond at a time
+  // (timers it started, replies posted back).
+  Stall measure(const std::function<void()>& action, int span_ms) {
+    Stall worst = measure_one(action);
+    for (int ms = 0; ms < span_ms; ++ms) {
+      const Stall s = measure_one([this] { loop.advance(milliseconds(1)); });
+      if (s.longest > worst.longest) worst = s;
+    }
+    return worst;
+  }
+
+  void pass() {
+    manager.discovery().run_pass();
+    loop.run_pending();
+  }
+
+  DeviceEntry& entry(size_t kind) { return *manager.entry_of_kind(kind); }
+
+  std::shared_ptr<VirtualSimClock> clock = std::make_shared<VirtualSimClock>();
+  SimBackend sim;
+  ManualLoop loop;
+  DeviceEvents events;
+  DeviceManager manager;
+};
+
+void print(const char* action, const Probe::Stall& s) {
+  const double ms = static_cast<double>(s.longest.count()) / 1000.0;
+  std::printf("%-44s %10.1f ms  %10.1f ms  %s\n", action, ms, static_cast<double>(s.wire.count()) / 1000.0,
+              ms > 100.0 ? "OVER" : "ok");
+}
+
+int run() {
+  std::string pattern = "/tmp/corvane-stall-XXXXXX";
+  const std::filesystem::path home = mkdtemp(pattern.data());
+  setenv("CORVANE_DATA_HOME", home.c_str(), 1);
+  {
+    Probe p;
+    std::printf("%-44s %13s  %13s\n", "action (realistic timing)", "GUI busy", "of it wire");
+    const SimDeviceId keyboard = p.sim.add_device(sim_keyboard_spec());
+    const SimDeviceId mouse = p.sim.add_device(sim_mouse_spec());
+    print("plug the keyboard (to its first state read)", p.measure(
+                                                             [&] {
+                                                               p.sim.plug(keyboard, SimLinkKind::cable);
+                                                               p.pass();
+                                                             },
+                                                             700));
+    print("plug the mouse's receiver (mouse awake)", p.measure(
+                                                         [&] {
+                                                           p.sim.plug(mouse, SimLinkKind::receiver);
+                                                           p.pass();
+                                                         },
+                                                         700));
+    DeviceEntry& kb = p.entry(kKeyboardKind);
+    DeviceEntry& ms = p.entry(kMouseKind);
+    print("select the mouse", p.measure([&] { p.manager.select_entry(&ms); }, 10));
+    print("select the keyboard", p.measure([&] { p.manager.select_entry(&kb); }, 10));
+
+    kb.profiles->New();
+    print("switch the keyboard's profile", p.measure([&] { RunProfileSelection(*kb.profiles, 1, *kb.device); }, 10));
+    print("reset the keyboard's profile", p.measure([&] { RunProfileReset(*kb.profiles, *kb.device); }, 10));
+    auto& keys = static_cast<CTarnKeyboardDevice&>(*kb.device);
+    print("apply the keyboard's keys", p.measure([&] { keys.ApplyKeyAssignment(); }, 10));
+    print("change a keyboard setting", p.measure([&] { kb.device->WriteConfig(); }, 10));
+    ms.profiles->New();
+    print("switch the mouse's profile (receiver)", p.measure([&] { RunProfileSelection(*ms.profiles, 1, *ms.device); }, 10));
+    print("change a mouse setting (receiver)", p.measure([&] { ms.device->WriteConfig(); }, 10));
+
+    print("plug the mouse's cable (receiver -> cable)", p.measure(
+                                                            [&] {
+                                                              p.sim.plug(mouse, SimLinkKind::cable);
+                                                              p.pass();
+                                                            },
+                                                            700));
+    print("unplug the mouse's cable (cable -> receiver)", p.measure(
+                                                              [&] {
+                                                                p.sim.unplug(p.sim.locator(mouse, SimLinkKind::cable));
+                                                                p.pass();
+                                                              },
+                                                              700));
+    p.sim.set_asleep(mouse, true);
+    print("mouse falls asleep (presence check)", p.measure([] {}, 3100));
+    print("mouse cable -> receiver, mouse asleep", p.measure(
+                                                       [&] {
+                                                         p.sim.plug(mouse, SimLinkKind::cable);
+                                                         p.pass();
+                                                         p.loop.advance(milliseconds(700));
+                                                         p.sim.unplug(p.sim.locator(mouse, SimLinkKind::cable));
+                                                         p.pass();
+                                                       },
+                                                       10));
+    print("change a mouse setting, mouse asleep", p.measure([&] { ms.device->WriteConfig(); }, 10));
+    p.sim.set_asleep(mouse, false);
+    print("unplug the keyboard", p.measure(
+                                     [&] {
+                                       p.sim.unplug(p.sim.locator(keyboard, SimLinkKind::cable));
+                                       p.pass();
+                                     },
+                                     10));
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return 0;
+}
+
+}  // namespace
+}  // namespace corvane
+
+int main() { return corvane::run(); }
