@@ -13,6 +13,7 @@
 #include "cli/screen_command.h"
 #include "cli/mouse_command.h"
 #include "cli/lighting_command.h"
+#include "cli/lighting_same_mode_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   cli::LightingDeviceArgs lighting_device_args;
   const cli::LightingDeviceCommands lighting_device =
       cli::add_lighting_device_commands(*app.get_subcommand("lighting"), lighting_device_args);
+  cli::LightingSameModeArgs same_mode_args;
+  auto* lighting_same_mode = cli::add_lighting_same_mode_command(app, same_mode_args);
 
   cli::HeadsetCommandArgs headset_args;
   const cli::HeadsetCommands headset = cli::add_headset_commands(app, headset_args);
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
   cli::Context ctx = cli::make_context(demo, std::cout, std::cerr, realistic);
   if (lighting_render->parsed()) return cli::run_lighting_render(lighting_args, std::cout, std::cerr);
   if (lighting_device.parsed()) return cli::run_lighting_device_command(ctx, lighting_device, lighting_device_args);
+  if (lighting_same_mode->parsed()) return cli::run_lighting_same_mode(ctx, same_mode_args);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);

@@ -111,8 +111,12 @@ SameModeOutcome CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* c
       if (shown) shown(*lit);
       lit->SaveProfile();
       lit->ApplyProfile();
-      const int r = lit->WriteConfig();
+      int r = lit->WriteConfig();
+      // The headset keeps no settings block: the program drives its lights,
+      // which the apply step above has restarted.
+      if (kind == ProfileKind::headset) r = result::kSuccess;
       ++outcome.devices;
+      outcome.writes.emplace_back(lit, r);
       if (r != result::kSuccess && outcome.result == result::kSuccess) outcome.result = r;
     }
   }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "lighting/same_mode_lighting.h"
 #include "profile/profile_kind.h"
@@ -39,6 +41,8 @@ struct SameModeOutcome {
   int result = 0;
   std::optional<SameModeSetting> setting;  // nullopt: the source's mode has no same-mode type
   int devices = 0;                         // connected devices changed
+  // Each changed device with the result of its settings write, in order.
+  std::vector<std::pair<CTarnUSBDevice*, int>> writes;
 };
 
 // Copies `source`'s lighting to every connected device among `devices`

@@ -147,6 +147,34 @@ TEST_F(DbusServiceTest, AGameEventChangesTheShownDeviceAndItReturns5SecondsLater
   EXPECT_EQ(listener.heard_args.value(1), (QVariantList{QStringLiteral("keyboard"), 7}));
 }
 
+TEST_F(DbusServiceTest, SameModeFromTheShownKeyboardReachesThePadAndIsTold) {
+  EXPECT_EQ(rig.window->copy_lighting_to_all(), 0) << "no device shown";
+  rig.plug(sim_keyboard_spec());
+  rig.plug(sim_mouse_pad_spec());
+  auto* keyboard = dynamic_cast<LitDevice*>(rig.entry(kKeyboardKind)->device.get());
+  auto* pad = dynamic_cast<LitDevice*>(rig.entry(kMousePadKind)->device.get());
+  ASSERT_NE(keyboard, nullptr);
+  ASSERT_NE(pad, nullptr);
+  ASSERT_EQ(rig.window->devices().selected(), rig.entry(kKeyboardKind));
+  LightInfoRecord r = keyboard->GetLightParams();
+  r.mode = 5;  // no same-mode form
+  keyboard->SetLightParams(r);
+  EXPECT_EQ(rig.window->copy_lighting_to_all(), 0);
+  EXPECT_EQ(pad->command_link().same_mode(), 0u);
+
+  SignalListener listener(QDBusConnection::connectToBus(bus.address(), QStringLiteral("listener")));
+  QSignalSpy got(&listener, &SignalListener::got);
+  r.mode = 23;
+  keyboard->SetLightParams(r);
+  EXPECT_EQ(rig.window->copy_lighting_to_all(), 1);
+  EXPECT_EQ(pad->GetLightParams().mode, 4);
+  EXPECT_EQ(pad->command_link().same_mode(), 1u);
+  while (listener.heard_names.size() < 2 && got.wait(testing::kProcessLimitMs)) {
+  }
+  EXPECT_TRUE(listener.heard_args.contains(QVariantList{QStringLiteral("MousePad"), 4}))
+      << listener.heard_args.size();
+}
+
 TEST_F(DbusServiceTest, TheDeviceReportComesBackAsBytes) {
   const auto ran = dbus_send(bus.address(), QStringLiteral("DeviceReport"), {});
   ASSERT_EQ(ran.exit_code, 0) << ran.err.toStdString();
