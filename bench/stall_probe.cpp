@@ -70,10 +70,14 @@ struct Probe {
   // (timers it started, replies posted back).
   Stall measure(const std::function<void()>& action, int span_ms) {
     Stall worst = measure_one(action);
-    for (int ms = 0; ms < span_ms; ++ms) {
-      const Stall s = measure_one([this] { loop.advance(milliseconds(1)); });
+    const auto step = [&](const std::function<void()>& fn) {
+      const Stall s = measure_one(fn);
       if (s.longest > worst.longest) worst = s;
-    }
+    };
+    for (int ms = 0; ms < span_ms; ++ms) step([this] { loop.advance(milliseconds(1)); });
+    // Work still on a device's worker: its continuations count too.
+    while (manager.workers_busy() && loop.wait_for_post(std::chrono::seconds(10)))
+      step([this] { loop.run_pending(); });
     return worst;
   }
 

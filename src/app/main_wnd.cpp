@@ -384,6 +384,18 @@ void CMainWnd::on_raise_window() {
 
 void CMainWnd::on_connection_switched(size_t, bool) {}
 
+void CMainWnd::on_device_busy(size_t kind_row, bool busy) {
+  // The device's worker waits on it: its page takes no input and shows a
+  // busy cursor meanwhile; the rest of the window stays usable.
+  CDevicePageUI* page = page_of(devices_->entry_of_kind(kind_row));
+  if (page == nullptr) return;
+  page->setEnabled(!busy);
+  if (busy)
+    page->setCursor(Qt::BusyCursor);
+  else
+    page->unsetCursor();
+}
+
 void CMainWnd::bring_to_front() {
   if (shut_down_) return;
   show_entries();

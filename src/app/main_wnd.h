@@ -140,6 +140,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void on_entries_changed() override;
   void on_raise_window() override;
   void on_connection_switched(size_t kind_row, bool on_receiver) override;
+  void on_device_busy(size_t kind_row, bool busy) override;
 
  Q_SIGNALS:
   void entriesChanged();
