@@ -218,8 +218,9 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   CScreenPanelUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
-  CMousePageUI::build_for(page, device.get(),
-                          [this](const QString& key, std::optional<int> n) { show_message(key, n); });
+  CMousePageUI::build_for(
+      page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
+      [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
   CHeadsetPageUI::build_for(page, device.get(), [this](const QString& key) { show_message(key, std::nullopt); });
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
