@@ -350,6 +350,12 @@ void CMainWnd::on_reachable(size_t kind_row, bool reachable) {
 
 void CMainWnd::on_power_status(int) {}
 
+void CMainWnd::on_onboard_profile(size_t kind_row, int profile) {
+  for (const auto& e : devices_->entries())
+    if (e->kind_row == kind_row)
+      if (CDevicePageUI* page = page_of(e.get())) page->show_onboard_profile(profile);
+}
+
 void CMainWnd::on_firmware_outdated(uint16_t product_id, uint16_t version) {
   log::warning(log::Fault::device, "firmware of device " + QString::number(product_id, 16).toStdString() +
                                        " is older than this program expects (version " +
