@@ -233,8 +233,9 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   CScreenPanelUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
-  CMousePageUI::build_for(page, device.get(),
-                          [this](const QString& key, std::optional<int> n) { show_message(key, n); });
+  CMousePageUI::build_for(
+      page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
+      [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
   CHeadsetPageUI::build_for(page, device.get(), [this](const QString& key) { show_message(key, std::nullopt); });
   CLightControlUI* light_panel = CLightControlUI::build_for(
       page, device.get(), loop_, [this](const QColor& current) { return PickColour(this, current); });
@@ -368,6 +369,12 @@ void CMainWnd::on_reachable(size_t kind_row, bool reachable) {
 }
 
 void CMainWnd::on_power_status(int) {}
+
+void CMainWnd::on_onboard_profile(size_t kind_row, int profile) {
+  for (const auto& e : devices_->entries())
+    if (e->kind_row == kind_row)
+      if (CDevicePageUI* page = page_of(e.get())) page->show_onboard_profile(profile);
+}
 
 void CMainWnd::on_firmware_outdated(uint16_t product_id, uint16_t version) {
   log::warning(log::Fault::device, "firmware of device " + QString::number(product_id, 16).toStdString() +

@@ -135,6 +135,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // DeviceEvents
   void on_reachable(size_t kind_row, bool reachable) override;
   void on_power_status(int battery) override;
+  void on_onboard_profile(size_t kind_row, int profile) override;
   void on_firmware_outdated(uint16_t product_id, uint16_t version) override;
   void on_product_message() override;
   void on_entries_changed() override;

@@ -48,6 +48,9 @@ class WatchPrinter final : public DeviceEvents, public DeviceView {
     line(std::string(kind_label(kind_row)) + (reachable ? " is reachable" : " is not reachable"));
   }
   void on_power_status(int battery) override { line("power status byte: " + std::to_string(battery)); }
+  void on_onboard_profile(size_t kind_row, int profile) override {
+    line(std::string(kind_label(kind_row)) + " uses on-board profile " + std::to_string(profile));
+  }
   void on_firmware_outdated(uint16_t pid, uint16_t version) override {
     line("firmware of product " + hex4(pid) + " is old: " + hex4(version));
   }

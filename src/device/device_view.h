@@ -35,6 +35,9 @@ class DeviceEvents {
   virtual ~DeviceEvents() = default;
   // Message 3331: a device kind became reachable or not.
   virtual void on_reachable(size_t /*kind_row*/, bool /*reachable*/) {}
+  // Message 3328: the on-board profile (0-based) a device reported when it
+  // re-read its settings block.
+  virtual void on_onboard_profile(size_t /*kind_row*/, int /*profile*/) {}
   // Message 3329: the battery byte of a power status read.
   virtual void on_power_status(int /*battery*/) {}
   // Message 3333: firmware older than this program expects.

@@ -83,6 +83,7 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   int WriteCurrentKeyTable(int /*block_index*/) override { return 0; }
   int WriteConfig() override { return 0; }
   bool DeviceAttached() const override { return command_link_.connected(); }
+  bool BehindReceiver() const override { return command_link_.on_receiver(); }
   virtual void BuildDeviceLists() {}
   virtual void SetKeyMap(const std::vector<uint8_t>& map) { key_map_ = map; }
   virtual void SwitchFunctionTab(int type) { function_type_ = type; }

@@ -126,6 +126,9 @@ inline constexpr uint8_t modifier_bit_of_option(int option) {
 // Items of "keyset_macro_over_combo": 0..3 repeat modes, 4 a cycle count.
 inline constexpr int kMacroCycleItem = 4;
 
+// Gun keys (kind 0x72): byte 1 picks one of the mouse's recoil tables.
+inline constexpr int kGunKeys = 4;
+
 // Auto-fire intervals below this are raised to it.
 inline constexpr int kMinAutoFireInterval = 10;
 

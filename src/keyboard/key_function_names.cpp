@@ -81,6 +81,11 @@ std::optional<FunctionName> function_name(AssignmentCode code, std::span<const s
       if (code.kind == assign_kind::special && code.byte1 == 0) return named(kCloseTextKey);
       if (const auto row = find_key_row(code)) return named(kKeyCodeTable[*row].name);
       return std::nullopt;
+    case assign_kind::gun_key:
+      // A gun key names the recoil table it plays; "off" would hide that
+      // the button does something.
+      if (code.byte1 < kGunKeys && code.byte2 == 0) return named("keyset_gunkey_item_" + std::to_string(code.byte1));
+      return FunctionName{NamePart{std::string(kOffText), false}};
     case 0x15:
     case 0x21:
     case 0x50:

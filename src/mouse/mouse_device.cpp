@@ -338,6 +338,7 @@ void CTarnMousePadDevice::RereadConfig() {
   std::vector<const char*> faults;
   kept_ = pad_block_from_device(config_block(), kept_, lists_.mode_values, faults);
   log_device_faults("mouse pad", faults);
+  events_.on_onboard_profile(kind_row(), current_profile_index());
   RefreshPage();
 }
 

@@ -40,6 +40,9 @@ class ProfileDeviceHooks {
   // Whether the device is attached: a write to a device that is not there
   // is no failure to tell (the profile reaches it at the next attach).
   virtual bool DeviceAttached() const { return true; }
+  // Whether the device is reached through its wireless receiver: a write
+  // that got no answer there means the device is asleep.
+  virtual bool BehindReceiver() const { return false; }
 };
 
 }  // namespace corvane

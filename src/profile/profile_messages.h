@@ -25,6 +25,7 @@ inline constexpr std::string_view kMacroMemoryFull = "message_text_16";  // a fo
 // The device did not take a profile or a change: it keeps what it had or
 // holds part of it; the window offers to write again.
 inline constexpr std::string_view kDeviceWriteFailed = "device_write_failed_text";
+inline constexpr std::string_view kMouseAsleep = "mouse_sleep_text";
 // The default profile is missing, so a reset would leave an empty profile.
 inline constexpr std::string_view kDefaultProfileMissing = "profile_default_missing_text";
 

@@ -11,13 +11,24 @@ constexpr int kDeviceGone = -1;
 
 bool HasKeys(ProfileKind kind) { return kind == ProfileKind::keyboard || kind == ProfileKind::mouse; }
 
+enum class DeviceWrite { config, key_table, macros };
+
+// Which writes a kind really makes: keyboards and mice write their settings,
+// macros and key table; the pad only its settings block. The others' base
+// operations answer 0 for "nothing written", which is no failure.
+bool Reported(ProfileKind kind, DeviceWrite write) {
+  if (HasKeys(kind)) return true;
+  return kind == ProfileKind::mouse_pad && write == DeviceWrite::config;
+}
+
 // The device's writes of a sequence: the first failure is kept and told once.
-// Only the keyboard writes its settings and key table so far; the other
-// kinds' base operations answer 0 for "nothing written" until their pages come.
-void NoteDeviceWrite(const ProfileDeviceHooks& device, ProfileKind kind, int result, SequenceOutcome& out) {
-  if (kind != ProfileKind::keyboard || result == 1 || out.device_result != 1 || !device.DeviceAttached()) return;
+// A mouse behind its receiver that does not answer is asleep, and is said so.
+void NoteDeviceWrite(const ProfileDeviceHooks& device, ProfileKind kind, DeviceWrite write, int result,
+                     SequenceOutcome& out) {
+  if (!Reported(kind, write) || result == 1 || out.device_result != 1 || !device.DeviceAttached()) return;
   out.device_result = result;
-  out.messages.push_back({std::string(profile_text::kDeviceWriteFailed), std::nullopt});
+  const bool asleep = kind == ProfileKind::mouse && result == 0 && device.BehindReceiver();
+  out.messages.push_back({std::string(asleep ? profile_text::kMouseAsleep : profile_text::kDeviceWriteFailed), std::nullopt});
 }
 
 // Macro upload as a profile switch runs it. A failure ends the sequence: a
@@ -27,7 +38,7 @@ bool UploadMacros(ProfileDeviceHooks& device, ProfileKind kind, SequenceOutcome&
   if (result > 0) out.messages.push_back({std::string(profile_text::kMacroMemoryFull), result});
   if (result >= 0) return true;
   out.messages.push_back({std::string(profile_text::kMacroUploadFailed), std::nullopt});
-  NoteDeviceWrite(device, kind, result, out);
+  NoteDeviceWrite(device, kind, DeviceWrite::macros, result, out);
   return false;
 }
 
@@ -42,11 +53,11 @@ SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceH
   device.LoadProfile();
   device.ValidateMacroKeys();
   device.RefreshPage();
-  NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
+  NoteDeviceWrite(device, list.kind(), DeviceWrite::config, device.WriteConfig(), out);
   if (out.device_result == kDeviceGone) return out;
   if (!UploadMacros(device, list.kind(), out)) return out;
   if (list.kind() == ProfileKind::keyboard) device.LoadCustomGroup();
-  NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
+  NoteDeviceWrite(device, list.kind(), DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
   return out;
 }
 
@@ -64,11 +75,11 @@ SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
     device.LoadProfile();
     device.RefreshPage();
   }
-  NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
+  NoteDeviceWrite(device, list.kind(), DeviceWrite::config, device.WriteConfig(), out);
   out.restore_music_styles = true;
   if (HasKeys(list.kind()) && out.device_result != kDeviceGone) {
     if (UploadMacros(device, list.kind(), out))
-      NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
+      NoteDeviceWrite(device, list.kind(), DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
   }
   return out;
 }
@@ -76,8 +87,8 @@ SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
 SequenceOutcome RunResetToDefault(const ProfileList& list, ProfileDeviceHooks& device) {
   SequenceOutcome out;
   device.ResetToDefault();
-  NoteDeviceWrite(device, list.kind(), device.WriteCurrentKeyTable(0), out);
-  if (out.device_result != kDeviceGone) NoteDeviceWrite(device, list.kind(), device.WriteConfig(), out);
+  NoteDeviceWrite(device, list.kind(), DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
+  if (out.device_result != kDeviceGone) NoteDeviceWrite(device, list.kind(), DeviceWrite::config, device.WriteConfig(), out);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/device_page_ui.h"
 
 #include <QEvent>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QStackedWidget>
@@ -93,6 +94,22 @@ void CDevicePageUI::refresh_page(CTarnUSBDevice&) {
   }
   show_summary();
   Q_EMIT pageRefreshed();
+}
+
+void CDevicePageUI::show_onboard_profile(int profile) {
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this, profile] { show_onboard_profile(profile); }, Qt::QueuedConnection);
+    return;
+  }
+  if (onboard_ == nullptr && info_link_ != nullptr && info_link_->parentWidget() != nullptr) {
+    onboard_ = new QLabel(info_link_->parentWidget());
+    onboard_->setObjectName(QStringLiteral("device_info_onboard"));
+    if (auto* row = qobject_cast<QBoxLayout*>(info_link_->parentWidget()->layout()))
+      row->insertWidget(row->indexOf(info_link_), onboard_);
+  }
+  if (onboard_ == nullptr) return;
+  onboard_->setProperty("onboardProfile", profile);
+  onboard_->setText(TextResource::instance().format(QStringLiteral("onboard_profile_text"), profile + 1));
 }
 
 void CDevicePageUI::show_power_status(CTarnUSBDevice&, const std::array<uint8_t, 6>& status) {

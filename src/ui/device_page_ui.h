@@ -42,6 +42,8 @@ class CDevicePageUI : public QWidget, public DeviceView {
   // DeviceView: main thread only; calls from another thread are queued.
   void refresh_page(CTarnUSBDevice& device) override;
   void show_power_status(CTarnUSBDevice& device, const std::array<uint8_t, 6>& status) override;
+  // The info row names the on-board profile (0-based) the device uses.
+  void show_onboard_profile(int profile);
   bool key_colours_visible(const CTarnUSBDevice& device) const override;
   void show_key_colours(CTarnUSBDevice& device, std::span<const LedColour> colours) override;
   CKeyLightsUI* key_lights() const { return lights_; }
@@ -69,6 +71,7 @@ class CDevicePageUI : public QWidget, public DeviceView {
   QStackedWidget* function_switch_ = nullptr;
   QStackedWidget* key_function_switch_ = nullptr;
   QLabel* info_link_ = nullptr;
+  QLabel* onboard_ = nullptr;
   QLabel* info_version_ = nullptr;
   CKeyLightsUI* lights_ = nullptr;
 };

@@ -20,6 +20,7 @@ namespace corvane::test {
 struct RecordingEvents : DeviceEvents, DeviceView {
   void on_reachable(size_t kind_row, bool reachable) override { reachable_log.push_back({kind_row, reachable}); }
   void on_power_status(int battery) override { power.push_back(battery); }
+  void on_onboard_profile(size_t kind_row, int profile) override { onboard.push_back({kind_row, profile}); }
   void on_firmware_outdated(uint16_t pid, uint16_t version) override { outdated.push_back({pid, version}); }
   void on_product_message() override { ++product_messages; }
   void refresh_page(CTarnUSBDevice&) override { ++refreshes; }
@@ -28,6 +29,7 @@ struct RecordingEvents : DeviceEvents, DeviceView {
 
   std::vector<std::pair<size_t, bool>> reachable_log;
   std::vector<int> power;
+  std::vector<std::pair<size_t, int>> onboard;
   std::vector<std::pair<uint16_t, uint16_t>> outdated;
   std::vector<std::array<uint8_t, 6>> shown;
   std::vector<std::pair<size_t, bool>> busy_log;

@@ -195,6 +195,11 @@ TEST(KeyPanel, ShowingCodesSelectsTheirFunction) {
   show_panel_code(panel, {0x13, 0x02, 0x00}, kKeyA, english, mouse);
   EXPECT_EQ(panel.function, kFunctionDpi);
   EXPECT_EQ(panel.dpi, 1);
+  // A mouse's gun key shows its table and is read back unchanged.
+  show_panel_code(panel, {0x72, 0x03, 0x00}, kKeyA, english, mouse);
+  EXPECT_EQ(panel.function, kFunctionGunKey);
+  EXPECT_EQ(panel.gun_key, 3);
+  EXPECT_EQ(read_panel_code(panel, kKeyA, kKeyA, english, 0).ToInt(), 0x720300);
 }
 
 TEST(KeyPanel, ShowingKeyboardCodesFillsModifierAndName) {

@@ -369,5 +369,52 @@ TEST(MouseButtons, TheLastLeftClickCannotBeReassigned) {
   EXPECT_FALSE(m.ButtonSelectable(11));
 }
 
+TEST(MousePad, ReReadReportsTheOnboardProfileToTheWindowOnlyWhenEveryFrameSucceeded) {
+  const std::pair<const char*, SimFault> faults[] = {
+      {"no reply", {.kind = SimFault::Kind::no_reply}},
+      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}},
+      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
+      {"unplug", {.kind = SimFault::Kind::unplug}},
+      {"write failure", {.kind = SimFault::Kind::write_failure}},
+  };
+  // The index, then 49 bytes of on-board profile 1 (at 64).
+  const auto prepare = [](AttachedPad& rig) {
+    rig.sim.with_firmware(rig.device, [](SimFirmware& fw) {
+      auto c = fw.region(SimRegion::config);
+      c[0] = 1;
+      c[64 + 1] = 5;
+    });
+  };
+  {
+    AttachedPad rig;
+    prepare(rig);
+    rig.events.onboard.clear();
+    rig.pad->RereadConfig();
+    ASSERT_EQ(rig.events.onboard, (std::vector<std::pair<size_t, int>>{{kMousePadKind, 1}}));
+    EXPECT_EQ(rig.pad->kept_block()[1], 5);
+  }
+  const size_t frames = [&] {
+    AttachedPad rig;
+    prepare(rig);
+    rig.pad->RereadConfig();
+    return rig.commands(rig.locator).size();
+  }();
+  ASSERT_GE(frames, 2u) << "the index and the block";
+  for (const auto& [name, fault] : faults) {
+    for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+      AttachedPad rig;
+      prepare(rig);
+      rig.events.onboard.clear();
+      SimFault f = fault;
+      f.frame = frame;
+      rig.sim.add_fault(rig.locator, f);
+      const PadSettingsBlock before = rig.pad->kept_block();
+      rig.pad->RereadConfig();
+      EXPECT_TRUE(rig.events.onboard.empty()) << name << " at frame " << frame;
+      EXPECT_EQ(rig.pad->kept_block(), before) << name << " at frame " << frame;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "profile/profile_sequences.h"
 
 #include <algorithm>
+#include <map>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -46,11 +47,19 @@ class RecordingDevice : public ProfileDeviceHooks {
   void LoadCustomGroup() override { calls.push_back("LoadCustomGroup"); }
   void ResetToDefault() override { calls.push_back("ResetToDefault"); }
   int WriteCurrentKeyTable(int block_index) override { return Record("WriteCurrentKeyTable" + std::to_string(block_index)); }
+  bool DeviceAttached() const override { return attached; }
+  bool BehindReceiver() const override { return behind_receiver; }
+
+  // What a call answers, by its recorded name (1 when not given).
+  std::map<std::string, int> results;
+  bool attached = true;
+  bool behind_receiver = false;
 
  private:
   int Record(std::string call) {
-    calls.push_back(std::move(call));
-    return 1;
+    calls.push_back(call);
+    const auto it = results.find(call);
+    return it == results.end() ? 1 : it->second;
   }
 };
 
@@ -168,6 +177,41 @@ TEST(ProfileReset, WithoutTemplateNothingReachesTheDevice) {
   EXPECT_THAT(out.messages, ElementsAre(ProfileMessage{std::string(profile_text::kDefaultProfileMissing), {}}));
   EXPECT_TRUE(device.calls.empty());
   EXPECT_FALSE(out.restore_music_styles);
+}
+
+TEST(ProfileSelection, AFailedWriteOfAKindThatWritesIsToldOnceAndASleepingMouseSaidPlainly) {
+  struct Case {
+    ProfileKind kind;
+    std::map<std::string, int> results;
+    bool behind_receiver;
+    bool attached;
+    int device_result;
+    std::vector<std::string_view> messages;
+  };
+  const Case cases[] = {
+      {ProfileKind::keyboard, {{"WriteConfig", -102}}, false, true, -102, {profile_text::kDeviceWriteFailed}},
+      {ProfileKind::mouse, {{"WriteConfig", -102}}, false, true, -102, {profile_text::kDeviceWriteFailed}},
+      {ProfileKind::mouse, {{"WriteCurrentKeyTable0", -103}}, false, true, -103, {profile_text::kDeviceWriteFailed}},
+      {ProfileKind::mouse, {{"WriteConfig", 0}, {"WriteCurrentKeyTable0", 0}}, true, true, 0, {profile_text::kMouseAsleep}},
+      {ProfileKind::mouse, {{"WriteConfig", 0}}, false, true, 0, {profile_text::kDeviceWriteFailed}},
+      {ProfileKind::mouse, {{"WriteConfig", 0}}, true, false, 1, {}},  // not attached: it gets the profile later
+      {ProfileKind::mouse_pad, {{"WriteConfig", -103}}, false, true, -103, {profile_text::kDeviceWriteFailed}},
+      {ProfileKind::mouse_pad, {{"WriteCurrentKeyTable0", 0}}, false, true, 1, {}},  // a pad has no key table
+      {ProfileKind::headset, {{"WriteConfig", 0}, {"WriteCurrentKeyTable0", 0}}, false, true, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SequenceFixture f(c.kind);
+    RecordingDevice device;
+    device.results = c.results;
+    device.behind_receiver = c.behind_receiver;
+    device.attached = c.attached;
+    const SequenceOutcome out = RunProfileSelection(f.list, 0, device);
+    std::vector<std::string_view> keys;
+    for (const ProfileMessage& m : out.messages) keys.push_back(m.key);
+    const std::string label = std::string(KindInfo(c.kind).cli_name) + " " + std::to_string(c.results.begin()->second);
+    EXPECT_EQ(out.device_result, c.device_result) << label;
+    EXPECT_EQ(keys, c.messages) << label;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "headset/linux/pipewire_equaliser.h"
 #include "platform/log.h"
 
 namespace corvane {
@@ -98,6 +99,11 @@ int AlsaHeadsetLibrary::ConfLibInit() {
   controls_ = choose_mixer_controls(elements);
   card_ = *card;
   mixer_ = std::move(mixer);
+  // The equaliser needs the sound server: without one it is not offered.
+  pipewire_ = PipewireEqualiser::connect(card_, "Headset equaliser");
+  if (pipewire_)
+    equaliser_ = std::make_unique<EqualiserProperties>(
+        [this](const EqualiserSettings& settings) { return pipewire_->apply(settings); });
   return kLibraryOk;
 }
 
@@ -121,11 +127,12 @@ int AlsaHeadsetLibrary::PropertyControl(EndpointDescriptor endpoint, std::string
 }
 
 int AlsaHeadsetLibrary::output_property(std::string_view property, PropertyValue& value, int mode) {
-  // The equaliser and surround are not mixer controls of a USB headset.
+  // Surround is nothing the system offers; the equaliser is PipeWire's.
   if (property == "GetSupportFeature" && mode == kPropertyRead) {
-    value.set_text("0,0,0,0,0,0,0");
+    value.set_text(std::to_string(equaliser_ ? headset_feature::equaliser : 0) + ",0,0,0,0,0,0");
     return kLibraryOk;
   }
+  if (equaliser_) return equaliser_->control(property, value, mode);
   return kPropertyNotSupported;
 }
 

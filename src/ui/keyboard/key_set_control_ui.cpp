@@ -268,8 +268,8 @@ QWidget* CKeySetControlUI::build_page(int function) {
       break;
     }
     case kFunctionGunKey: {
-      std::array<std::string_view, 3> guns{};
-      std::array<std::string, 3> gun_keys;
+      std::array<std::string_view, kGunKeys> guns{};
+      std::array<std::string, kGunKeys> gun_keys;
       for (size_t i = 0; i < guns.size(); ++i) {
         gun_keys[i] = std::string(gun_key) + std::to_string(i);
         guns[i] = gun_keys[i];

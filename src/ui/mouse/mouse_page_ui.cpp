@@ -18,6 +18,7 @@
 #include "device/result_codes.h"
 #include "keyboard/key_function_names.h"
 #include "mouse/mouse_buttons.h"
+#include "mouse/recoil_table.h"
 #include "mouse/recoil_upload.h"
 #include "platform/paths.h"
 #include "profile/profile_messages.h"
@@ -27,6 +28,7 @@
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
 #include "ui/keyed_controls.h"
+#include "ui/macro/macro_control_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
 
 namespace corvane {
@@ -35,10 +37,11 @@ namespace {
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString numbered(const char* prefix, size_t n) { return QString::fromLatin1(prefix) + QString::number(n); }
 
-// The mouse's panel offers every function a button can have but the gun
-// key, whose index the firmware's recoil play-back owns.
+// The mouse's panel offers every function a button can have; a gun key
+// plays one of the recoil editor's tables.
 constexpr std::array<bool, kFunctionCount> kMouseFunctions{true, true, true, true, true, true,
-                                                           true, true, true, true, false, true};
+                                                           true, true, true, true, true, true};
+static_assert(kGunKeys == kRecoilGuns, "each gun key plays one recoil table");
 
 constexpr const char* kActiveThumb = "Control/SliderBar1_Thumb.png";
 constexpr const char* kIdleThumb = "Control/SliderBar2_Thumb.png";
@@ -65,7 +68,8 @@ void add_to_panel(QWidget* panel, std::initializer_list<const char*> hidden, QWi
 
 }  // namespace
 
-CMousePageUI* CMousePageUI::build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message) {
+CMousePageUI* CMousePageUI::build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message,
+                                      AskSink ask) {
   auto* mouse = dynamic_cast<CTarnMouseDevice*>(device);
   if (page == nullptr || mouse == nullptr) return nullptr;
   QWidget* cursor = page->findChild<QWidget*>(QStringLiteral("cursor_panel"));
@@ -76,6 +80,7 @@ CMousePageUI* CMousePageUI::build_for(CDevicePageUI* page, CTarnUSBDevice* devic
   ui->build_dpi_tab(cursor);
   ui->build_key_tab(keys);
   ui->build_pointer_tab(system);
+  if (QWidget* macros = page->findChild<QWidget*>(QStringLiteral("macro_panel"))) ui->build_macro_tab(macros, std::move(ask));
   // The screen size goes into the mouse's block; it is taken once, here.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize pixels = screen->size() * screen->devicePixelRatio();
@@ -192,6 +197,21 @@ void CMousePageUI::build_key_tab(QWidget* panel) {
   add_to_panel(panel, {"keys_panel_title", "keys_panel_text"}, content);
 }
 
+void CMousePageUI::build_macro_tab(QWidget* panel, AskSink ask) {
+  // The keyboard page's editor, on the mouse's own macro list.
+  macro_ = new CMacroControlUI(device_, show_message_, ask ? std::move(ask) : AskSink([](const QString&) { return false; }),
+                               panel);
+  // A macro added, renamed, imported or deleted: the button tab's macro
+  // choice and the buttons' names follow.
+  macro_->set_list_changed([this] {
+    device_.BuildDeviceLists();
+    show_buttons();
+    const int selected = device_.selected_button();
+    if (selected >= 0) select_button(selected);
+  });
+  add_to_panel(panel, {"macro_panel_title", "macro_panel_text"}, macro_);
+}
+
 void CMousePageUI::refresh_mouse(CTarnMouseDevice& device) {
   if (QThread::currentThread() != thread()) {
     QMetaObject::invokeMethod(this, [this] { refresh_mouse(device_); }, Qt::QueuedConnection);
@@ -254,7 +274,11 @@ void CMousePageUI::show_buttons() {
     buttons_[b]->setVisible(present);
     if (!present) continue;
     const KeyButtonTip tip = key_button_tip(keys[b].current, keys[b].fallback, device_.lists().macro_names, core_translate);
-    buttons_[b]->setText(QString::fromStdString(tip.title));
+    const QString title = QString::fromStdString(tip.title);
+    buttons_[b]->setText(title);
+    // The button keeps its own name; what it does now is its tooltip.
+    if (tip.text) buttons_[b]->setToolTip(title + QLatin1Char('\n') + QString::fromStdString(*tip.text));
+    buttons_[b]->setProperty("changed", !tip.is_default);
     buttons_[b]->setChecked(static_cast<int>(b) == device_.selected_button());
   }
 }

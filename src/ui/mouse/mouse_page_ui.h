@@ -26,16 +26,21 @@ namespace corvane {
 
 class CDevicePageUI;
 class CKeySetControlUI;
+class CMacroControlUI;
 class CShootControlUI;
 
 class CMousePageUI : public QObject, public MouseView {
   Q_OBJECT
  public:
   using MessageSink = std::function<void(const QString& key, std::optional<int> number)>;
+  using AskSink = std::function<bool(const QString& key)>;
   // Picks a colour for a stage; nullopt when the user cancels.
   using ColourPicker = std::function<std::optional<QColor>(const QColor& current)>;
 
-  static CMousePageUI* build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message);
+  // `ask` answers the macro editor's questions (yes = true); without one
+  // every question is answered no.
+  static CMousePageUI* build_for(CDevicePageUI* page, CTarnUSBDevice* device, MessageSink show_message,
+                                 AskSink ask = {});
   static CMousePageUI* of_control(QObject* control);
 
   bool notify(const QString& type, const QString& name, int number, bool checked);
@@ -45,6 +50,7 @@ class CMousePageUI : public QObject, public MouseView {
   CTarnMouseDevice& device() const { return device_; }
   CKeySetControlUI* key_panel() const { return panel_; }
   CShootControlUI* recoil_editor() const { return shoot_; }
+  CMacroControlUI* macro_editor() const { return macro_; }
   // Tests answer the colour picker themselves.
   void set_colour_picker(ColourPicker picker) { pick_colour_ = std::move(picker); }
 
@@ -62,6 +68,7 @@ class CMousePageUI : public QObject, public MouseView {
   void build_dpi_tab(QWidget* panel);
   void build_pointer_tab(QWidget* panel);
   void build_key_tab(QWidget* panel);
+  void build_macro_tab(QWidget* panel, AskSink ask);
   void show_stages();
   void show_pointer();
   void show_buttons();
@@ -88,6 +95,7 @@ class CMousePageUI : public QObject, public MouseView {
   std::vector<QPushButton*> buttons_;
   CKeySetControlUI* panel_ = nullptr;
   CShootControlUI* shoot_ = nullptr;
+  CMacroControlUI* macro_ = nullptr;
 };
 
 }  // namespace corvane

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSlider>
 #include <QTest>
 
@@ -12,12 +14,16 @@
 
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
+#include "keyboard/assignment_tables.h"
+#include "macro/macro_image.h"
+#include "macro/macro_store.h"
 #include "mouse/mouse_device.h"
 #include "platform/paths.h"
 #include "profile/json_file.h"
 #include "ui/circle_progress_ui.h"
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
+#include "ui/macro/macro_control_ui.h"
 #include "ui/mouse/mouse_page_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
 #include "ui/mp_device_power_ui.h"
@@ -59,6 +65,19 @@ class MousePageTest : public ::testing::Test {
   std::vector<uint8_t> config() const {
     const std::vector<uint8_t> m = rig.sim.region(device, SimRegion::config);
     return {m.begin(), m.begin() + kMouseSettingsBlockSize};
+  }
+  // Gives the selected button function f of the key panel and saves it.
+  void choose_function(int function) {
+    auto* combo = find<QComboBox>(QStringLiteral("keyset_function_combo"));
+    const int item = combo->findData(function);
+    ASSERT_GE(item, 0) << "the button panel offers function " << function;
+    combo->setCurrentIndex(item);
+    Q_EMIT combo->activated(item);
+  }
+  std::vector<uint8_t> table_entry(int button) const {
+    const std::vector<uint8_t> t = rig.sim.region(device, SimRegion::key_table);
+    const size_t at = 3u * mouse->device().key_map()[static_cast<size_t>(button)];
+    return {t.begin() + static_cast<long>(at), t.begin() + static_cast<long>(at) + 3};
   }
   Json::Value profile_block() { return JsonFile::Read(mouse->device().profile().ProfilePath())["Device"][0]; }
 
@@ -173,6 +192,76 @@ TEST_F(MousePageTest, RecoilEditorWritesTheGunFileAndTheUploadReachesTheMouse) {
   click(QStringLiteral("shootdate_reset_btn"));
   EXPECT_EQ(JsonFile::Read(mouse->recoil_editor()->editor().GunFile(2))["Events"][6 * 29 + 2]["Button"].asInt(),
             JsonFile::Read(paths::default_data_folder() / "ShootData_2.Shoot")["Events"][6 * 29 + 2]["Button"].asInt());
+}
+
+TEST_F(MousePageTest, TheMacroTabEditsTheMousesOwnMacrosAndAButtonPlaysOne) {
+  plug(SimLinkKind::cable);
+  click(QStringLiteral("macro_Op_tab"));
+  CMacroControlUI* editor = mouse->macro_editor();
+  ASSERT_NE(editor, nullptr) << "the mouse page has its macro tab";
+  {
+    DialogAnswerer yes(true);
+    click(QStringLiteral("macro_btn_name_add"));
+  }
+  ASSERT_EQ(find<QListWidget>(QStringLiteral("macro_name_list"))->count(), 1);
+  editor->InsertMouseButton(2, ButtonInsert::click);
+  click(QStringLiteral("macro_btn_save"));
+  const std::vector<MacroEvent> events = editor->store().ReadEvents(0);
+  ASSERT_EQ(events.size(), 2u);
+
+  // The list is the mouse folder's; the keyboard's stays empty.
+  MacroStore mouse_macros(DeviceFolderOf(ProfileKind::mouse)), keyboard_macros(DeviceFolderOf(ProfileKind::keyboard));
+  mouse_macros.Load();
+  keyboard_macros.Load();
+  EXPECT_EQ(mouse_macros.count(), 1u);
+  EXPECT_EQ(keyboard_macros.count(), 0u);
+
+  // The new macro is offered on the button tab at once.
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_3"));
+  choose_function(kFunctionMacro);
+  auto* macros = find<QComboBox>(QStringLiteral("keyset_macro_combo"));
+  ASSERT_EQ(macros->count(), 1);
+  macros->setCurrentIndex(0);
+  find<QComboBox>(QStringLiteral("keyset_macro_over_combo"))->setCurrentIndex(1);
+  click(QStringLiteral("key_butt_keysave"));
+  click(QStringLiteral("key_butt_prosave"));
+  const std::vector<uint8_t> image = build_macro_image(MacroBlocks{events});
+  const std::vector<uint8_t> memory = rig.sim.region(device, SimRegion::macro);
+  EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.begin() + static_cast<long>(image.size())), image);
+  EXPECT_EQ(table_entry(3), (std::vector<uint8_t>{0x70, 0x00, 0x01}));
+  const QString name = QString::fromStdString(editor->store().entries()[0].name);
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("key_3"))->toolTip().endsWith(name))
+      << find<QAbstractButton>(QStringLiteral("key_3"))->toolTip().toStdString();
+
+  // Renaming it renames the button.
+  click(QStringLiteral("macro_Op_tab"));
+  find<QLineEdit>(QStringLiteral("macro_edit_macroname"))->setText(QStringLiteral("burst"));
+  click(QStringLiteral("macro_btn_name_edit"));
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("key_3"))->toolTip().endsWith(QStringLiteral("burst")))
+      << "the button's function follows the new name";
+}
+
+TEST_F(MousePageTest, AGunKeyPlaysTheRecoilTableItNames) {
+  plug(SimLinkKind::cable);
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_4"));
+  choose_function(kFunctionGunKey);
+  auto* guns = find<QComboBox>(QStringLiteral("keyset_gunkey_combo"));
+  ASSERT_EQ(guns->count(), kGunKeys) << "one gun key per recoil table";
+  guns->setCurrentIndex(3);
+  click(QStringLiteral("key_butt_keysave"));
+  click(QStringLiteral("key_butt_prosave"));
+  EXPECT_EQ(table_entry(4), (std::vector<uint8_t>{0x72, 0x03, 0x00}));
+  EXPECT_EQ(profile_block()["KeyList"][4]["Assignment"].asInt(), 0x720300);
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("key_4"))->toolTip().endsWith(tr_key(QStringLiteral("keyset_gunkey_item_3"))))
+      << find<QAbstractButton>(QStringLiteral("key_4"))->toolTip().toStdString();
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("key_4"))->property("changed").toBool());
+
+  // Selected again, the panel shows the gun key it holds.
+  click(QStringLiteral("key_1"));
+  click(QStringLiteral("key_4"));
+  EXPECT_EQ(guns->currentIndex(), 3);
 }
 
 TEST(MousePadPage, ShowsChargeRingPictureAndPhoneAndRefreshesOnItsOwn) {
