@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/language.h"
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
 #include "lighting/light_change.h"
 #include "profile/json_file.h"
 #include "ui/device_page_ui.h"
 #include "ui/lighting/light_control_ui.h"
+#include "ui/text_resource.h"
 
 namespace corvane {
 namespace {
@@ -77,7 +79,11 @@ TEST_F(LightPanelTest, AModeAndAColourChosenOnTheTabReachTheKeyboardAndTheProfil
   EXPECT_EQ(light_info()["SelectItem"].asInt(), 9);
 
   panel->set_colour_chooser([](const QColor&) { return std::optional<QColor>(QColor(0x12, 0x34, 0x56)); });
-  find<QAbstractButton>(QStringLiteral("deng_7color_check"))->click();
+  auto* multicolour = find<QAbstractButton>(QStringLiteral("deng_7color_check"));
+  const uint8_t was = block(5);
+  multicolour->click();
+  EXPECT_EQ(block(5), was ? 0 : 1) << "the check toggles the keyboard's multicolour";
+  if (block(5) == 0) multicolour->click();
   ASSERT_EQ(block(5), 1);
   find<QAbstractButton>(QStringLiteral("deng_colordp_btn"))->click();
   EXPECT_EQ(std::vector<uint8_t>({block(5), block(6), block(7), block(8)}), (std::vector<uint8_t>{0, 0x12, 0x34, 0x56}))
@@ -172,6 +178,37 @@ TEST_F(LightPanelTest, SameModeShowsWithTwoDevicesInModesThatOfferItButNotForMou
   choose_mode(6, mouse_page);
   EXPECT_TRUE(same->isHidden()) << "mouse mode 6 has nothing to copy";
   EXPECT_EQ(mouse_page->findChild<QSlider*>(QStringLiteral("deng_light_slider"))->maximum(), 4);
+}
+
+TEST_F(LightPanelTest, EveryLanguageNamesEveryModeAndControlOfThePanel) {
+  QStringList keys = {QStringLiteral("light_mode_host_text"), QStringLiteral("light_mode_device_text"),
+                      QStringLiteral("light_mode_host_tag"), QStringLiteral("light_custom_group_item")};
+  for (int m = 0; m < 4; ++m) keys << QStringLiteral("light_zzcc_mode_%1").arg(m);
+  for (const char* d : {"clockwise", "anticlockwise", "down_to_up", "up_to_down", "outside_to_inside",
+                        "inside_to_outside", "right_to_left", "left_to_right"})
+    keys << QStringLiteral("light_set_%1_text").arg(QLatin1String(d));
+  for (QWidget* w : panel->findChildren<QWidget*>())
+    if (const QVariant k = w->property("textKey"); k.isValid()) keys << k.toString();
+  // Every kind's mode list: the mouse and the pad name modes the keyboard has not.
+  rig.plug(sim_mouse_spec(), SimLinkKind::receiver);
+  rig.plug(sim_mouse_pad_spec());
+  for (size_t kind : {kKeyboardKind, kMouseKind, kMousePadKind}) {
+    CDevicePageUI* p = rig.window->page_of(rig.entry(kind));
+    ASSERT_NE(p, nullptr);
+    auto* modes = p->findChild<QComboBox*>(QStringLiteral("light_combo_modeSelect"));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_GT(modes->count(), 0);
+    for (int i = 0; i < modes->count(); ++i) keys << modes->itemData(i).toString();
+  }
+  keys.removeDuplicates();
+  const auto languages = read_language_list(language_config_path());
+  ASSERT_FALSE(languages.empty());
+  for (const LanguageEntry& language : languages) {
+    TextResource texts;
+    ASSERT_TRUE(texts.load(language_file_path(language)));
+    for (const QString& key : keys)
+      EXPECT_TRUE(texts.has(key)) << language.file.toStdString() << " lacks " << key.toStdString();
+  }
 }
 
 }  // namespace
