@@ -1,5 +1,6 @@
 #include "ui/keyboard/key_cap_label.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QStringList>
@@ -20,6 +21,24 @@ bool key_cap_fits(const QString& text, const QFont& font, const QSize& size) {
 
 namespace {
 
+constexpr const char* kCapNameProperty = "keyCapName";
+
+// The window's font reaches a button later than its label is made (a
+// language switch, the style sheet's polish): the label is fitted again
+// whenever the button's font changes and the present label no longer fits.
+class CapRefitter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FontChange) {
+      auto* button = static_cast<QPushButton*>(watched);
+      if (!key_cap_fits(button->text(), button->font(), button->size()))
+        set_key_cap(button, button->property(kCapNameProperty).toString());
+    }
+    return false;
+  }
+};
+
 // Only the size is the button's own: the family still follows the window's
 // font (a language switch changes it), and the label is fitted again then.
 void set_cap_size(QPushButton* button, int px) {
@@ -31,6 +50,8 @@ void set_cap_size(QPushButton* button, int px) {
 }  // namespace
 
 void set_key_cap(QPushButton* button, const QString& name) {
+  if (!button->property(kCapNameProperty).isValid()) button->installEventFilter(new CapRefitter(button));
+  button->setProperty(kCapNameProperty, name);
   QFont font = button->font();
   const QString wrapped = key_cap_label(name);
   const QString one_line = name.simplified();
