@@ -16,14 +16,15 @@
 
 namespace corvane {
 
-// Band values handed over from the music analysis, read by the lighting thread.
+// Band values handed over from the music analysis, taken by the lighting thread.
 class SharedMusicBands final : public lighting::MusicBands {
  public:
-  std::array<uint8_t, 25> bands() const override;
-  void store(std::span<const uint8_t> values);
+  std::array<int32_t, 25> take() override;
+  void store(std::span<const int32_t> values);
+  void clear();
 
  private:
-  std::array<std::atomic<uint8_t>, 25> bands_{};
+  std::array<std::atomic<int32_t>, 25> bands_{};
 };
 
 class LitDevice : public CTarnUSBDevice {
@@ -55,8 +56,9 @@ class LitDevice : public CTarnUSBDevice {
   // The device's lighting record, stored in the device and its profile block.
   void SetLightParams(const LightInfoRecord& record);
   LightInfoRecord GetLightParams() const { return const_cast<LitDevice*>(this)->profile().LightInfo(); }
-  // Band values for the music mode.
-  void AudioLevels(std::span<const uint8_t> bands) { music_bands_.store(bands); }
+  // Band values for the music mode (25 on a keyboard; other kinds ignore
+  // theirs). In the beat-ripple style they also drive the beat.
+  void AudioLevels(std::span<const int32_t> bands);
   void EffectAux1();
   void EffectAux2();
   void EffectAux3();
