@@ -21,6 +21,7 @@
 #include "device/device_manager.h"
 #include "device/device_view.h"
 #include "app/screen_colour_sampler.h"
+#include "lighting/music/music_link.h"
 #include "lighting/same_mode_lighting.h"
 
 class QAbstractButton;
@@ -98,9 +99,14 @@ class CMainWnd : public QWidget, public DeviceEvents {
   static QByteArray device_report();
   // Game events: "Game_Start", "Game_End", "Game_Kill", "Game_Death".
   void game_event(const QString& name, int wparam, int lparam);
-  // Data copied by another program: kind 1 the 2000-byte level block, kind 2
-  // the 6-byte block; false for another kind or size.
+  // Data copied by another program: kind 1 a spectrum of 500 32-bit values
+  // (2000 bytes), kind 2 six 32-bit values (24 bytes) for the keyboard;
+  // false for another kind or size.
   bool copy_data(unsigned kind, const QByteArray& data);
+  // Music-reactive lighting: the capture and the band values.
+  lighting::music::MusicLink& music() { return *music_; }
+  // Makes the music capture (the sound server's by default); tests replace it.
+  lighting::music::MusicFeed::CaptureFactory make_music_capture;
   // Suspend (true) and resume (false) of the computer.
   void set_system_suspended(bool suspended);
   bool system_suspended() const { return suspended_; }
@@ -126,6 +132,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void on_entries_changed() override;
   void on_raise_window() override;
   void on_connection_switched(size_t kind_row, bool on_receiver) override;
+  void on_lighting_applied(size_t kind_row) override;
+  void on_interface_lost(size_t slot) override;
 
  Q_SIGNALS:
   void entriesChanged();
@@ -203,6 +211,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   std::unique_ptr<DeviceManager> devices_;
   // Drives the devices that follow same-mode lighting.
   lighting::SameModeLighting same_mode_;
+  std::unique_ptr<lighting::music::MusicLink> music_;
+  void schedule_music_update();
   std::map<const CTarnUSBDevice*, std::unique_ptr<DeviceUi>> uis_;
   EventDispatch dispatch_;
   QWidget* root_ = nullptr;

@@ -13,6 +13,7 @@
 #include "cli/screen_command.h"
 #include "cli/mouse_command.h"
 #include "cli/lighting_command.h"
+#include "cli/music_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -55,11 +56,15 @@ int main(int argc, char** argv) {
   cli::HeadsetCommandArgs headset_args;
   const cli::HeadsetCommands headset = cli::add_headset_commands(app, headset_args);
 
+  cli::MusicWatchArgs music_args;
+  auto* music_watch = cli::add_music_command(app, music_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
   cli::Context ctx = cli::make_context(demo, std::cout, std::cerr);
   if (lighting_render->parsed()) return cli::run_lighting_render(lighting_args, std::cout, std::cerr);
+  if (music_watch->parsed()) return cli::run_music_watch(music_args, std::cout, std::cerr);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);

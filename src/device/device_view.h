@@ -50,6 +50,8 @@ class DeviceEvents {
   virtual void on_raise_window() {}
   // Cable and receiver changed places for a device.
   virtual void on_connection_switched(size_t /*kind_row*/, bool /*on_receiver*/) {}
+  // A device's lighting was applied (its mode may have changed).
+  virtual void on_lighting_applied(size_t /*kind_row*/) {}
 };
 
 }  // namespace corvane

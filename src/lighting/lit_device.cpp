@@ -74,6 +74,7 @@ int LitDevice::ApplyProfile() {
   }
   if (runtime_.apply(record, overrides, std::move(steps), clock_())) OnLightingRestarted();
   request_lighting_tick();
+  events_.on_lighting_applied(kind_row());
   return 1;
 }
 
@@ -136,6 +137,15 @@ void LitDevice::AudioLevels(std::span<const int32_t> bands) {
     return 0;
   });
   music_bands_.clear();
+}
+
+void LitDevice::AudioBlock(std::span<const int32_t> values) {
+  audio_block_.fill(0);
+  std::copy_n(values.begin(), std::min(values.size(), audio_block_.size()), audio_block_.begin());
+}
+
+bool LitDevice::wants_music() const {
+  return kind_row() == kKeyboardKind && runtime_.record().mode == kMusicMode && command_link().connected();
 }
 
 void LitDevice::SetLightParams(const LightInfoRecord& record) { profile().WriteLightInfo(record); }

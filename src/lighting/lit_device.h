@@ -59,6 +59,11 @@ class LitDevice : public CTarnUSBDevice {
   // Band values for the music mode (25 on a keyboard; other kinds ignore
   // theirs). In the beat-ripple style they also drive the beat.
   void AudioLevels(std::span<const int32_t> bands);
+  // Six values another program hands the keyboard; kept, no effect draws on them yet.
+  void AudioBlock(std::span<const int32_t> values);
+  std::array<int32_t, 6> audio_block() const { return audio_block_; }
+  // An attached keyboard in the music mode: the capture should run.
+  bool wants_music() const;
   void EffectAux1();
   void EffectAux2();
   void EffectAux3();
@@ -90,6 +95,7 @@ class LitDevice : public CTarnUSBDevice {
 
   lighting::LightingRuntime runtime_;
   SharedMusicBands music_bands_;
+  std::array<int32_t, 6> audio_block_{};
   lighting::LightingThread thread_;
   lighting::FrameStreamer streamer_;
   std::function<int64_t()> clock_ = lighting::steady_ms;

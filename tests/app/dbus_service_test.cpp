@@ -102,8 +102,9 @@ TEST_F(DbusServiceTest, GameEventsAndCopiedDataAreAcceptedOnlyWithSoundValues) {
       {"GameEnd", {QStringLiteral("int32:7"), QStringLiteral("int32:3")}, true},  // another wParam: no change
       {"GameKill", {QStringLiteral("int32:1"), QStringLiteral("int32:256")}, false},
       {"GameDeath", {QStringLiteral("int32:2"), QStringLiteral("int32:-1")}, false},
-      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5,6")}, true},
-      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5")}, false},
+      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,0,0,0,2,0,0,0,3,0,0,0,4,0,0,0,5,0,0,0,6,0,0,0")}, true},
+      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5,6")}, false},
+      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,0,0,0,2,0,0,0,3,0,0,0,4,0,0,0,5,0,0,0,6,0,0,0,7")}, false},
       {"CopyData", {QStringLiteral("uint32:9"), QStringLiteral("array:byte:1")}, false},
   };
   for (const Case& c : cases) {
