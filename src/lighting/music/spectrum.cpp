@@ -50,8 +50,9 @@ Spectrum SpectrumAnalyser::analyse(std::span<const int16_t> samples) {
   Spectrum s{};
   for (size_t k = 1; k < kSpectrumBins; ++k) {
     const double power = (out[k][0] * out[k][0] + out[k][1] * out[k][1]) / static_cast<double>(kBlockSamples);
-    const double magnitude = std::trunc(std::sqrt(power));
-    s[k] = magnitude >= kMaxMagnitude ? kMaxMagnitude : static_cast<int32_t>(magnitude);
+    // Not negative, so the conversion truncates as the spectrum wants.
+    const double magnitude = std::min(std::sqrt(power), static_cast<double>(kMaxMagnitude));
+    s[k] = static_cast<int32_t>(magnitude);
   }
   return s;
 }
