@@ -133,6 +133,9 @@ bool CMainWnd::init(bool run_grab_thread) {
     connect(screen, &QScreen::geometryChanged, this, [] { log::debug("显示器分辨率发生变化"); });
   }
 
+  // The user's music styles, restored from the shipped copy when missing or broken.
+  music_styles_ = lighting::music::LoadUserAudioStyles(paths::user_folder() / lighting::music::kAudioStyleFileName,
+                                                       paths::default_data_folder() / lighting::music::kAudioStyleFileName);
   devices_->start(run_grab_thread);
   same_mode_.set_devices(device_objects());
   same_mode_.start();

@@ -21,6 +21,7 @@
 #include "device/device_manager.h"
 #include "device/device_view.h"
 #include "app/screen_colour_sampler.h"
+#include "lighting/music/audio_style_file.h"
 #include "lighting/music/music_link.h"
 #include "lighting/same_mode_lighting.h"
 
@@ -105,6 +106,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   bool copy_data(unsigned kind, const QByteArray& data);
   // Music-reactive lighting: the capture and the band values.
   lighting::music::MusicLink& music() { return *music_; }
+  // The music style window's four styles, loaded at start.
+  const lighting::music::AudioStyleSet& music_styles() const { return music_styles_; }
   // Makes the music capture (the sound server's by default); tests replace it.
   lighting::music::MusicFeed::CaptureFactory make_music_capture;
   // Suspend (true) and resume (false) of the computer.
@@ -212,6 +215,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // Drives the devices that follow same-mode lighting.
   lighting::SameModeLighting same_mode_;
   std::unique_ptr<lighting::music::MusicLink> music_;
+  lighting::music::AudioStyleSet music_styles_;
   void schedule_music_update();
   std::map<const CTarnUSBDevice*, std::unique_ptr<DeviceUi>> uis_;
   EventDispatch dispatch_;

@@ -5,6 +5,9 @@
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
 #include "keyboard/keyboard_device.h"
+#include "platform/paths.h"
+
+#include <filesystem>
 
 namespace corvane {
 namespace {
@@ -84,6 +87,15 @@ TEST_F(MusicWiringTest, CopiedDataReachesTheKeyboard) {
   const auto bands = kb->lighting().with_engine([](lighting::EffectEngine& e) { return e.music()->take(); });
   EXPECT_EQ(bands[2], 105) << "(0 + 2000) / 20, then (100 + 2000) / 20, then (105 + 2000) / 20";
   EXPECT_EQ(bands[3], 0);
+}
+
+TEST_F(MusicWiringTest, TheStyleFileIsRestoredFromTheShippedCopyAtStart) {
+  const auto user = paths::user_folder() / lighting::music::kAudioStyleFileName;
+  const auto shipped = lighting::music::ReadAudioStyles(paths::default_data_folder() / lighting::music::kAudioStyleFileName);
+  ASSERT_TRUE(std::filesystem::exists(user)) << "written to the (empty) user folder";
+  EXPECT_EQ(lighting::music::ReadAudioStyles(user), shipped);
+  EXPECT_EQ(rig.window->music_styles(), shipped);
+  EXPECT_EQ(shipped.names[2], "第三组");
 }
 
 }  // namespace
