@@ -95,7 +95,7 @@ void DbusService::GameDeath(int wparam, int lparam) { game_event("Game_Death", w
 
 void DbusService::CopyData(uint kind, const QByteArray& data) {
   if (!window_.copy_data(kind, data))
-    refuse(QStringLiteral("CopyData: kind 1 takes 2000 bytes and kind 2 takes 6; got kind %1 with %2 bytes")
+    refuse(QStringLiteral("CopyData: kind 1 takes 2000 bytes and kind 2 takes 24; got kind %1 with %2 bytes")
                .arg(kind)
                .arg(data.size()));
 }

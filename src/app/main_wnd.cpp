@@ -91,6 +91,10 @@ CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
   game_events_.set_changed([this](LitDevice& device) { lighting_record_changed(device); });
   devices_ = std::make_unique<DeviceManager>(
       backend_, loop_, [this](size_t kind_row) { return create_device(kind_row); }, *this);
+  make_music_capture = [] { return lighting::music::make_pulse_capture(); };
+  music_ = std::make_unique<lighting::music::MusicLink>(
+      loop_, [this] { return device_objects(); },
+      [this] { return make_music_capture ? make_music_capture() : nullptr; });
   choose_profile_file = [this](bool save) {
     const QString filter = QStringLiteral("Profile Files(*.json)");
     if (!save) return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
@@ -143,6 +147,9 @@ bool CMainWnd::init(bool run_grab_thread) {
     connect(screen, &QScreen::geometryChanged, this, [] { log::debug("显示器分辨率发生变化"); });
   }
 
+  // The user's music styles, restored from the shipped copy when missing or broken.
+  music_styles_ = lighting::music::LoadUserAudioStyles(paths::user_folder() / lighting::music::kAudioStyleFileName,
+                                                       paths::default_data_folder() / lighting::music::kAudioStyleFileName);
   devices_->start(run_grab_thread);
   same_mode_.set_devices(device_objects());
   same_mode_.start();
@@ -156,6 +163,7 @@ bool CMainWnd::shutdown() {
   log::debug("退出测试");
   loop_.stop_timers(this);
   game_events_.cancel();
+  music_->feed().set_wanted(false);
   bool in_time = same_mode_.stop() == StopOutcome::ended;
   in_time &= devices_->shutdown();
   if (!in_time) log::warning(log::Fault::program, "a device thread did not end within its limit");
@@ -309,6 +317,7 @@ void CMainWnd::show_entries() {
 void CMainWnd::on_entries_changed() {
   same_mode_.set_devices(device_objects());
   update_same_mode_available(this, device_objects());
+  schedule_music_update();
   if (!user_chose_device_ && !choosing_start_device_) choose_start_device();
   show_entries();
 }
@@ -544,10 +553,37 @@ void CMainWnd::lighting_record_changed(CTarnUSBDevice& device) {
 }
 
 bool CMainWnd::copy_data(unsigned kind, const QByteArray& data) {
-  const bool valid = (kind == 1 && data.size() == 2000) || (kind == 2 && data.size() == 6);
-  if (valid && !suspended_) log::debug("data copy kind " + std::to_string(kind) + ", " + std::to_string(data.size()) + " bytes");
-  return valid;
+  constexpr qsizetype kSpectrumBytes = lighting::music::kSpectrumBins * 4;
+  constexpr qsizetype kBlockBytes = 6 * 4;
+  const bool valid = (kind == 1 && data.size() == kSpectrumBytes) || (kind == 2 && data.size() == kBlockBytes);
+  if (!valid || suspended_) return valid;
+  // Little-endian 32-bit values, as the program that sends them lays them out.
+  std::vector<int32_t> values(static_cast<size_t>(data.size() / 4));
+  for (size_t i = 0; i < values.size(); ++i) {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b) v |= uint32_t{static_cast<uint8_t>(data[static_cast<qsizetype>(4 * i) + b])} << (8 * b);
+    values[i] = static_cast<int32_t>(v);
+  }
+  if (kind == 1) {
+    lighting::music::Spectrum s{};
+    std::copy(values.begin(), values.end(), s.begin());
+    music_->feed().spectrum(s);
+  } else {
+    music_->audio_block(values);
+  }
+  return true;
 }
+
+void CMainWnd::schedule_music_update() {
+  // After the change at hand has finished (a link closing, a page refresh).
+  loop_.post([this] {
+    if (!shut_down_) music_->update();
+  });
+}
+
+void CMainWnd::on_lighting_applied(size_t) { schedule_music_update(); }
+
+void CMainWnd::on_interface_lost(size_t) { schedule_music_update(); }
 
 void CMainWnd::set_system_suspended(bool suspended) {
   suspended_ = suspended;

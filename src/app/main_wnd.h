@@ -23,6 +23,8 @@
 #include "device/device_view.h"
 #include "app/screen_colour_sampler.h"
 #include "lighting/game_event_lighting.h"
+#include "lighting/music/audio_style_file.h"
+#include "lighting/music/music_link.h"
 #include "lighting/same_mode_lighting.h"
 
 class QAbstractButton;
@@ -112,9 +114,16 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // device. The result of the writes (1 when all took it); 0 when no device
   // is shown or its mode has no same-mode form.
   int copy_lighting_to_all();
-  // Data copied by another program: kind 1 the 2000-byte level block, kind 2
-  // the 6-byte block; false for another kind or size.
+  // Data copied by another program: kind 1 a spectrum of 500 32-bit values
+  // (2000 bytes), kind 2 six 32-bit values (24 bytes) for the keyboard;
+  // false for another kind or size.
   bool copy_data(unsigned kind, const QByteArray& data);
+  // Music-reactive lighting: the capture and the band values.
+  lighting::music::MusicLink& music() { return *music_; }
+  // The music style window's four styles, loaded at start.
+  const lighting::music::AudioStyleSet& music_styles() const { return music_styles_; }
+  // Makes the music capture (the sound server's by default); tests replace it.
+  lighting::music::MusicFeed::CaptureFactory make_music_capture;
   // Suspend (true) and resume (false) of the computer.
   void set_system_suspended(bool suspended);
   bool system_suspended() const { return suspended_; }
@@ -142,6 +151,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void on_raise_window() override;
   void on_connection_switched(size_t kind_row, bool on_receiver) override;
   void on_device_busy(size_t kind_row, bool busy) override;
+  void on_lighting_applied(size_t kind_row) override;
+  void on_interface_lost(size_t slot) override;
 
  Q_SIGNALS:
   void entriesChanged();
@@ -226,6 +237,9 @@ class CMainWnd : public QWidget, public DeviceEvents {
   lighting::GameEventLighting game_events_;
   // Drives the devices that follow same-mode lighting.
   lighting::SameModeLighting same_mode_;
+  std::unique_ptr<lighting::music::MusicLink> music_;
+  lighting::music::AudioStyleSet music_styles_;
+  void schedule_music_update();
   std::map<const CTarnUSBDevice*, std::unique_ptr<DeviceUi>> uis_;
   EventDispatch dispatch_;
   QWidget* root_ = nullptr;

@@ -14,6 +14,7 @@
 #include "cli/mouse_command.h"
 #include "cli/lighting_command.h"
 #include "cli/lighting_same_mode_command.h"
+#include "cli/music_command.h"
 #include "cli/profile_command.h"
 #include "platform/log.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   cli::HeadsetCommandArgs headset_args;
   const cli::HeadsetCommands headset = cli::add_headset_commands(app, headset_args);
 
+  cli::MusicWatchArgs music_args;
+  auto* music_watch = cli::add_music_command(app, music_args);
+
   CLI11_PARSE(app, argc, argv);
 
   if (trace) log::set_debug_sink([](std::string_view line) { std::cout << line << '\n'; });
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
   if (lighting_render->parsed()) return cli::run_lighting_render(lighting_args, std::cout, std::cerr);
   if (lighting_device.parsed()) return cli::run_lighting_device_command(ctx, lighting_device, lighting_device_args);
   if (lighting_same_mode->parsed()) return cli::run_lighting_same_mode(ctx, same_mode_args);
+  if (music_watch->parsed()) return cli::run_music_watch(music_args, std::cout, std::cerr);
   if (hid_list->parsed()) return cli::run_hid_list(ctx);
   if (info->parsed()) return cli::run_info(ctx, *cli::parse_kind(device));
   if (list->parsed()) return cli::run_list(ctx);

@@ -56,6 +56,8 @@ class DeviceEvents {
   // A device's worker began or ended work that waits on it: its page shows
   // that it is busy and takes no input meanwhile.
   virtual void on_device_busy(size_t /*kind_row*/, bool /*busy*/) {}
+  // A device's lighting was applied (its mode may have changed).
+  virtual void on_lighting_applied(size_t /*kind_row*/) {}
 };
 
 }  // namespace corvane

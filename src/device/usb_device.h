@@ -121,6 +121,7 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   DeviceType type() const { return identity_.type; }
 
   DeviceLink& command_link() { return command_link_; }
+  const DeviceLink& command_link() const { return command_link_; }
   DeviceLink& sync_link() { return sync_link_; }
   const std::array<uint8_t, kDeviceInfoSize>& device_info() const { return device_info_; }
   const std::vector<uint8_t>& key_table() const { return key_table_; }

@@ -20,12 +20,13 @@ using KeyColour = LedColour;  // red, green, blue, level
 
 enum class LightKind : uint8_t { keyboard, mouse, pad, headset };
 
-// Music band values for the keyboard's music mode. Zeros until music capture
-// provides them.
+// Music band values for the keyboard's music mode. Each step takes the
+// values stored since the last one and leaves zeros, so a step without new
+// data sees silence.
 class MusicBands {
  public:
   virtual ~MusicBands() = default;
-  virtual std::array<uint8_t, 25> bands() const { return {}; }
+  virtual std::array<int32_t, 25> take() { return {}; }
 };
 
 // The average colour of the square at the screen's centre (screen-colour
@@ -73,7 +74,8 @@ struct EngineState {
   uint8_t pass_counter = 0;               // every-second-step counter of the small devices
   uint8_t show_stage = 0;                 // show sequence (mode 11)
   uint32_t show_count = 0;
-  std::array<uint8_t, 100> music_a{}, music_b{}, music_c{}, music_d{};  // music state
+  uint8_t music_slot = 0;                  // band slot of the split-row and falling-dot styles
+  std::array<uint8_t, kColumns> music_dots{};  // falling-dot style: a dot falls in the column
 };
 
 class EffectEngine {
@@ -112,7 +114,10 @@ class EffectEngine {
   EngineState& state() { return s_; }
   const EngineState& state() const { return s_; }
 
-  void set_music_bands(const MusicBands* bands) { music_ = bands; }
+  void set_music_bands(MusicBands* bands) { music_ = bands; }
+  // The keyboard's music style and its colours.
+  void set_audio_record(const AudioLightInfoRecord& record) { audio_ = record; }
+  const AudioLightInfoRecord& audio_record() const { return audio_; }
   void set_screen_sampler(ScreenSampler* sampler) { screen_ = sampler; }
 
   // --- Helpers for the effects (lighting/*_effects.cpp).
@@ -130,7 +135,7 @@ class EffectEngine {
   }
   uint8_t random(int n) { return static_cast<uint8_t>(rng_() % static_cast<uint32_t>(n)); }
   ScreenSampler* screen() const { return screen_; }
-  const MusicBands* music() const { return music_; }
+  MusicBands* music() const { return music_; }
   int64_t now_ms() const { return now_ms_; }
   int mode() const { return record_.mode; }
 
@@ -141,7 +146,8 @@ class EffectEngine {
   EngineState s_;
   std::vector<KeyColour> buffer_;
   std::minstd_rand rng_;
-  const MusicBands* music_ = nullptr;
+  MusicBands* music_ = nullptr;
+  AudioLightInfoRecord audio_;
   ScreenSampler* screen_ = nullptr;
   int64_t now_ms_ = 0;
 };

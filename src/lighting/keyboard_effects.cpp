@@ -401,12 +401,6 @@ void StepCustomLevels(EffectEngine& e) {
 
 void StepOff(EffectEngine& e) { e.fill({}, 0); }
 
-void StepMusic(EffectEngine& e) {
-  // The music styles draw from the band values; until they come the keys
-  // stay dark, as they do in silence.
-  e.fill({}, 0);
-}
-
 void StepScreenColour(EffectEngine& e) {
   const Rgb c = e.screen() ? e.screen()->centre_colour() : Rgb{};
   for_each_key([&](uint8_t k) { e.put(k, c, e.level()); });

@@ -74,7 +74,7 @@ LightInfoRecord LightingRuntime::record() const {
   return engine_.record();
 }
 
-void LightingRuntime::set_music_bands(const MusicBands* bands) {
+void LightingRuntime::set_music_bands(MusicBands* bands) {
   std::lock_guard lock(mutex_);
   engine_.set_music_bands(bands);
 }

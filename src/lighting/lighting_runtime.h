@@ -46,7 +46,7 @@ class LightingRuntime {
   std::vector<KeyColour> snapshot() const;
   LightInfoRecord record() const;
   size_t buffer_length() const { return length_; }
-  void set_music_bands(const MusicBands* bands);
+  void set_music_bands(MusicBands* bands);
   void set_screen_sampler(ScreenSampler* sampler);
 
  private:

@@ -5,6 +5,7 @@
 #include "lighting/effects.h"
 #include "lighting/light_settings.h"
 #include "profile/profile_kind.h"
+#include "lighting/music/music_levels.h"
 
 namespace corvane {
 namespace {
@@ -23,16 +24,22 @@ size_t buffer_length(size_t kind_row) {
   return static_cast<size_t>(std::max(page.key_count, page.led_count));
 }
 
+constexpr int kMusicMode = 21;
+
 }  // namespace
 
-std::array<uint8_t, 25> SharedMusicBands::bands() const {
-  std::array<uint8_t, 25> out{};
-  for (size_t i = 0; i < out.size(); ++i) out[i] = bands_[i].load(std::memory_order_relaxed);
+std::array<int32_t, 25> SharedMusicBands::take() {
+  std::array<int32_t, 25> out{};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = bands_[i].exchange(0, std::memory_order_relaxed);
   return out;
 }
 
-void SharedMusicBands::store(std::span<const uint8_t> values) {
+void SharedMusicBands::store(std::span<const int32_t> values) {
   for (size_t i = 0; i < bands_.size() && i < values.size(); ++i) bands_[i].store(values[i], std::memory_order_relaxed);
+}
+
+void SharedMusicBands::clear() {
+  for (auto& b : bands_) b.store(0, std::memory_order_relaxed);
 }
 
 LitDevice::LitDevice(size_t kind_row, HidBackend* backend, MainLoop& loop, DeviceEvents& events,
@@ -60,8 +67,16 @@ int LitDevice::ApplyProfile() {
   const LightInfoRecord record = p.ReadLightInfo();
   const std::vector<LightListEntry>& overrides = p.ReadLightList();
   std::vector<LedEffectStep> steps = p.ReadLightEffectSteps();
+  if (kind_row() == kKeyboardKind) {
+    const AudioLightInfoRecord audio = p.ReadAudioLightInfo();
+    runtime_.with_engine([&](lighting::EffectEngine& e) {
+      e.set_audio_record(audio);
+      return 0;
+    });
+  }
   if (runtime_.apply(record, overrides, std::move(steps), clock_())) OnLightingRestarted();
   request_lighting_tick();
+  events_.on_lighting_applied(kind_row());
   return 1;
 }
 
@@ -112,6 +127,29 @@ void LitDevice::ClearEffectBuffers() {
   });
 }
 
+void LitDevice::AudioLevels(std::span<const int32_t> bands) {
+  if (kind_row() != kKeyboardKind) return;
+  music_bands_.store(bands);
+  const bool beat_style = runtime_.with_engine(
+      [](lighting::EffectEngine& e) { return e.mode() == kMusicMode && e.audio_record().audio_mode == 2; });
+  if (!beat_style || !lighting::music::BeatAccumulator::shared().add(bands)) return;
+  // A beat: key 51 starts fronts, and the values that made it are used up.
+  runtime_.with_engine([](lighting::EffectEngine& e) {
+    lighting::SeedFrontsAtKey(e, 51);
+    return 0;
+  });
+  music_bands_.clear();
+}
+
+void LitDevice::AudioBlock(std::span<const int32_t> values) {
+  audio_block_.fill(0);
+  std::copy_n(values.begin(), std::min(values.size(), audio_block_.size()), audio_block_.begin());
+}
+
+bool LitDevice::wants_music() const {
+  return kind_row() == kKeyboardKind && runtime_.record().mode == kMusicMode && command_link().connected();
+}
+
 void LitDevice::SetLightParams(const LightInfoRecord& record) { profile().WriteLightInfo(record); }
 
 const DeviceLists& LitDevice::LightModeLists() {
@@ -139,7 +177,7 @@ LedColour LitDevice::GetLedColour(size_t index) const { return runtime_.key_colo
 bool LitDevice::streams_frames() const {
   if (kind_row() != kKeyboardKind) return false;
   const int mode = runtime_.record().mode;
-  return mode == 21 || mode == 22;
+  return mode == kMusicMode || mode == 22;
 }
 
 bool LitDevice::LightingTickWanted() const {

@@ -17,14 +17,15 @@
 
 namespace corvane {
 
-// Band values handed over from the music analysis, read by the lighting thread.
+// Band values handed over from the music analysis, taken by the lighting thread.
 class SharedMusicBands final : public lighting::MusicBands {
  public:
-  std::array<uint8_t, 25> bands() const override;
-  void store(std::span<const uint8_t> values);
+  std::array<int32_t, 25> take() override;
+  void store(std::span<const int32_t> values);
+  void clear();
 
  private:
-  std::array<std::atomic<uint8_t>, 25> bands_{};
+  std::array<std::atomic<int32_t>, 25> bands_{};
 };
 
 class LitDevice : public CTarnUSBDevice {
@@ -66,8 +67,14 @@ class LitDevice : public CTarnUSBDevice {
   void SetKeyMap(const std::vector<uint8_t>& map) override;
   const std::vector<uint8_t>& led_map() const { return led_map_; }
   LightInfoRecord GetLightParams() const { return const_cast<LitDevice*>(this)->profile().LightInfo(); }
-  // Band values for the music mode.
-  void AudioLevels(std::span<const uint8_t> bands) { music_bands_.store(bands); }
+  // Band values for the music mode (25 on a keyboard; other kinds ignore
+  // theirs). In the beat-ripple style they also drive the beat.
+  void AudioLevels(std::span<const int32_t> bands);
+  // Six values another program hands the keyboard; kept, no effect draws on them yet.
+  void AudioBlock(std::span<const int32_t> values);
+  std::array<int32_t, 6> audio_block() const { return audio_block_; }
+  // An attached keyboard in the music mode: the capture should run.
+  bool wants_music() const;
   void EffectAux1();
   void EffectAux2();
   void EffectAux3();
@@ -99,6 +106,7 @@ class LitDevice : public CTarnUSBDevice {
 
   lighting::LightingRuntime runtime_;
   SharedMusicBands music_bands_;
+  std::array<int32_t, 6> audio_block_{};
   lighting::LightingThread thread_;
   lighting::FrameStreamer streamer_;
   std::function<int64_t()> clock_ = lighting::steady_ms;

@@ -105,8 +105,9 @@ TEST_F(DbusServiceTest, GameEventsAndCopiedDataAreAcceptedOnlyWithSoundValues) {
       {"GameKill", {QStringLiteral("int32:1"), QStringLiteral("int32:256")}, false},
       {"GameKill", {QStringLiteral("int32:1"), QStringLiteral("int32:200")}, false},  // not in the mode list
       {"GameDeath", {QStringLiteral("int32:2"), QStringLiteral("int32:-1")}, false},
-      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5,6")}, true},
-      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5")}, false},
+      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,0,0,0,2,0,0,0,3,0,0,0,4,0,0,0,5,0,0,0,6,0,0,0")}, true},
+      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,2,3,4,5,6")}, false},
+      {"CopyData", {QStringLiteral("uint32:2"), QStringLiteral("array:byte:1,0,0,0,2,0,0,0,3,0,0,0,4,0,0,0,5,0,0,0,6,0,0,0,7")}, false},
       {"CopyData", {QStringLiteral("uint32:9"), QStringLiteral("array:byte:1")}, false},
   };
   rig.plug(sim_keyboard_spec());
