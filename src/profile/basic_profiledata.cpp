@@ -1,6 +1,7 @@
 #include "profile/basic_profiledata.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "platform/log.h"
@@ -72,13 +73,19 @@ bool CBasicProfiledata::SaveBlockTo(const Json::Value& block, const fs::path& pa
 Json::Value* CBasicProfiledata::ReadKnown(const fs::path& path) {
   JsonFile::ReadResult read = JsonFile::ReadWithStatus(path);
   if (read.status != JsonFile::Status::ok || !read.value.isObject() || !read.stamp) return nullptr;
-  seen_ = SeenDocument{path, *read.stamp, std::move(read.value)};
+  // A file changed in place within the file system's time granularity of
+  // this read could change again with the same stamp: such a read is used
+  // once, not kept. (Our own writes make a new file, so they are kept.)
+  const auto now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const bool settled = read.stamp->modified_ns < now_ns - kRacyWindowNs;
+  seen_ = SeenDocument{path, *read.stamp, std::move(read.value), settled};
   return &seen_->document;
 }
 
 Json::Value* CBasicProfiledata::KnownDocument(const fs::path& path) {
   if (!seen_ || seen_->path != path) return nullptr;
-  if (JsonFile::StampOf(path) != seen_->stamp) {
+  if (!seen_->trusted || JsonFile::StampOf(path) != seen_->stamp) {
     seen_.reset();  // someone else wrote it: read it again
     return nullptr;
   }
@@ -91,7 +98,7 @@ bool CBasicProfiledata::WriteKnown(Json::Value document, const fs::path& path) {
     seen_.reset();  // the file is not what the document says
     return false;
   }
-  seen_ = SeenDocument{path, stamp, std::move(document)};
+  seen_ = SeenDocument{path, stamp, std::move(document), true};
   return true;
 }
 

@@ -122,7 +122,9 @@ class CBasicProfiledata {
     std::filesystem::path path;
     JsonFile::Stamp stamp;
     Json::Value document;
+    bool trusted = true;  // false: read too soon after a change to rely on the stamp
   };
+  static constexpr long long kRacyWindowNs = 100'000'000;
   std::optional<SeenDocument> seen_;
 
   std::filesystem::path profile_path_;
