@@ -138,6 +138,10 @@ int main(int argc, char** argv) {
     local.listen();
   }
 
+  // The window comes up at once; devices fill it in as discovery finds them,
+  // instead of holding it back until the first one is attached.
+  if (!options.isSet(background)) window.bring_to_front();
+
   Tray tray(window);
   tray.show();
   SleepWatch sleep;

@@ -19,6 +19,7 @@
 #include "app/device_access.h"
 #include "app/msg_wnd.h"
 #include "app/set_wnd.h"
+#include "app/skin_background.h"
 #include "app/startup_clock.h"
 #include "app/window_menu.h"
 #include "app/update_entries.h"
@@ -135,6 +136,8 @@ bool CMainWnd::init(bool run_grab_thread) {
   build_routes();
   connect_notifications(root_, [this](const Notification& n) { notify(n); });
   install_window_menu(*this);
+  skin_background_ = new SkinBackground(root_);
+  skin_background_->restore(skin_ini_path());
 
   // Host lighting control is on at start; other programs hear it.
   broadcast_lighting();
@@ -668,6 +671,26 @@ void CMainWnd::open_settings(bool centred) {
   wnd->deleteLater();
 }
 
+// --- Skin window ------------------------------------------------------------
+
+void CMainWnd::open_skin_window() {
+  if (skin_frame_) {
+    skin_frame_->raise();
+    return;
+  }
+  auto* wnd = new CSkinFrame([this](const SkinChangedParam& choice) { return skin_background_->apply(choice); }, this);
+  wnd->setAttribute(Qt::WA_DeleteOnClose);
+  skin_frame_ = wnd;
+  if (!wnd->build()) {
+    wnd->close();
+    return;
+  }
+  wnd->init(skin_background_->shown());
+  const QRect g = geometry();
+  wnd->move(g.right() - wnd->width() - 30, g.top() + 60);
+  wnd->show();
+}
+
 // --- Dispatch ---------------------------------------------------------------
 
 bool CMainWnd::notify(const Notification& n) {
@@ -682,6 +705,7 @@ void CMainWnd::build_routes() {
   d.on(kClick, QStringLiteral("maxbtn"), [this](const Notification&) { showMaximized(); });
   d.on(kClick, QStringLiteral("restorebtn"), [this](const Notification&) { showNormal(); });
   d.on(kClick, QStringLiteral("setbtn"), [this](const Notification&) { open_settings(false); });
+  d.on(kClick, QStringLiteral("skinbtn"), [this](const Notification&) { open_skin_window(); });
   d.on(kClick, QStringLiteral("nodevice_ok_btn"), [this](const Notification&) { hide(); });
   d.on(kClick, QStringLiteral("control_light_status"), [this](const Notification&) { set_host_lighting(!host_lighting_); });
   d.on(kClick, QStringLiteral("device_select_prev"), [this](const Notification&) {

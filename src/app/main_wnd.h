@@ -19,6 +19,7 @@
 #include "app/language.h"
 #include "app/notifications.h"
 #include "app/set_wnd.h"
+#include "app/skin_frame.h"
 #include "device/device_manager.h"
 #include "device/device_view.h"
 #include "app/screen_colour_sampler.h"
@@ -42,6 +43,7 @@ class CDevicePageUI;
 class CMpDevicePowerUI;
 class CSetWnd;
 class HidBackend;
+class SkinBackground;
 class SkinLoader;
 
 // Timers of the window itself.
@@ -133,6 +135,13 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void open_settings(bool centred);
   CSetWnd* settings_window() const { return settings_; }
   void forward_to_settings(int wparam, int lparam);
+
+  // The skin window ("skinbtn"): at most one, beside the main window. The
+  // background it chooses is painted by `skin_background`, which also shows
+  // the choice kept in "main.ini" from the start.
+  void open_skin_window();
+  CSkinFrame* skin_window() const { return skin_frame_; }
+  const SkinBackground* skin_background() const { return skin_background_; }
 
   // Kinds of supported devices that are present but cannot be opened.
   void check_device_access();
@@ -250,6 +259,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   QAbstractButton* lighting_label_ = nullptr;
   QLabel* access_tip_ = nullptr;
   QPointer<CSetWnd> settings_;
+  QPointer<CSkinFrame> skin_frame_;
+  SkinBackground* skin_background_ = nullptr;  // owned by root_
   std::vector<LanguageEntry> languages_;
   QStringList inaccessible_;
   QStringList font_families_;

@@ -1,5 +1,6 @@
 #include "app/startup_clock.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,11 +32,20 @@ long long since_process_start_ms() {
   return static_cast<long long>(uptime * 1000.0) - static_cast<long long>(start_ticks * 1000 / static_cast<unsigned long long>(ticks));
 }
 
+long long cpu_ms() {
+  rusage usage {};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return -1;
+  const auto ms = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void window_shown() {
   static bool noted = false;
   if (noted) return;
   noted = true;
-  log::debug("window shown " + std::to_string(since_process_start_ms()) + " ms after the process started");
+  // The CPU time tells our own cost apart from a busy machine's waits.
+  log::debug("window shown " + std::to_string(since_process_start_ms()) + " ms after the process started (" +
+             std::to_string(cpu_ms()) + " ms of CPU)");
 }
 
 }  // namespace corvane::startup_clock

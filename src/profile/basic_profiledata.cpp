@@ -1,6 +1,7 @@
 #include "profile/basic_profiledata.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "platform/log.h"
@@ -54,16 +55,58 @@ bool CBasicProfiledata::Save() { return SaveBlockTo(block_, profile_path_); }
 bool CBasicProfiledata::SaveBlockTo(const Json::Value& block, const fs::path& path) {
   // Saving an unloaded (null) block would wipe the settings stored in the file.
   if (block.isNull() || path.empty()) return false;
+  const auto index = static_cast<Json::ArrayIndex>(device_index_);
+  Json::Value* known = KnownDocument(path);
+  if (known == nullptr) known = ReadKnown(path);
+  if (known != nullptr) {
+    Json::Value& slot = json::element(DeviceArray(*known), index);
+    if (slot == block) return true;  // the file holds it already
+    slot = block;
+    return WriteKnown(std::move(*known), path);
+  }
+  // Missing or not a JSON object (kept aside as "<name>.broken").
   Json::Value document = ReadDocumentForUpdate(path);
-  json::element(DeviceArray(document), static_cast<Json::ArrayIndex>(device_index_)) = block;
-  return json_file_.Write(document, path);
+  json::element(DeviceArray(document), index) = block;
+  return WriteKnown(std::move(document), path);
+}
+
+Json::Value* CBasicProfiledata::ReadKnown(const fs::path& path) {
+  JsonFile::ReadResult read = JsonFile::ReadWithStatus(path);
+  if (read.status != JsonFile::Status::ok || !read.value.isObject() || !read.stamp) return nullptr;
+  // A file changed in place within the file system's time granularity of
+  // this read could change again with the same stamp: such a read is used
+  // once, not kept. (Our own writes make a new file, so they are kept.)
+  const auto now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const bool settled = read.stamp->modified_ns < now_ns - kRacyWindowNs;
+  seen_ = SeenDocument{path, *read.stamp, std::move(read.value), settled};
+  return &seen_->document;
+}
+
+Json::Value* CBasicProfiledata::KnownDocument(const fs::path& path) {
+  if (!seen_ || seen_->path != path) return nullptr;
+  if (!seen_->trusted || JsonFile::StampOf(path) != seen_->stamp) {
+    seen_.reset();  // someone else wrote it: read it again
+    return nullptr;
+  }
+  return &seen_->document;
+}
+
+bool CBasicProfiledata::WriteKnown(Json::Value document, const fs::path& path) {
+  JsonFile::Stamp stamp;
+  if (!JsonFile::Write(document, path, &stamp)) {
+    seen_.reset();  // the file is not what the document says
+    return false;
+  }
+  seen_ = SeenDocument{path, stamp, std::move(document), true};
+  return true;
 }
 
 bool CBasicProfiledata::SaveSecondaryTo(const fs::path& path) { return SaveBlockTo(secondary_block_, path); }
 
 bool CBasicProfiledata::WriteDocument(const Json::Value& document, const fs::path& path) {
   if (document.isNull() || path.empty()) return false;
-  return json_file_.Write(document, path);
+  return WriteKnown(document, path);
 }
 
 Json::Value CBasicProfiledata::DefaultBlock() const {
@@ -71,9 +114,10 @@ Json::Value CBasicProfiledata::DefaultBlock() const {
   return ProfileBlockOf(JsonFile::Read(default_profile_path_), device_index_);
 }
 
-Json::Value CBasicProfiledata::LoadInto(const fs::path& path, Json::Value& target) {
-  JsonFile::ReadResult read = JsonFile::ReadWithStatus(path);
-  Json::Value block = ProfileBlockOf(read.value, device_index_);
+const Json::Value& CBasicProfiledata::LoadInto(const fs::path& path, Json::Value& target) {
+  const Json::Value* known = KnownDocument(path);
+  if (known == nullptr) known = ReadKnown(path);
+  Json::Value block = known != nullptr ? ProfileBlockOf(*known, device_index_) : Json::Value();
   if (block.isNull()) {
     block = DefaultBlock();
     std::error_code ec;
@@ -82,16 +126,16 @@ Json::Value CBasicProfiledata::LoadInto(const fs::path& path, Json::Value& targe
       // Repair the file from the template, keeping its other root keys.
       Json::Value document = ReadDocumentForUpdate(path);
       json::element(DeviceArray(document), static_cast<Json::ArrayIndex>(device_index_)) = block;
-      json_file_.Write(document, path);
+      WriteKnown(std::move(document), path);
     }
   }
-  target = block;
+  target = std::move(block);
   return target;
 }
 
-Json::Value CBasicProfiledata::Load(const fs::path& path) { return LoadInto(path, block_); }
+const Json::Value& CBasicProfiledata::Load(const fs::path& path) { return LoadInto(path, block_); }
 
-Json::Value CBasicProfiledata::LoadSecondary(const fs::path& path) { return LoadInto(path, secondary_block_); }
+const Json::Value& CBasicProfiledata::LoadSecondary(const fs::path& path) { return LoadInto(path, secondary_block_); }
 
 Json::Value CBasicProfiledata::LoadLightConfig(const fs::path& path) {
   light_config_ = JsonFile::Read(path);

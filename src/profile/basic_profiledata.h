@@ -11,6 +11,7 @@
 #include <json/value.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,14 @@ class CBasicProfiledata {
   void SetLightConfigTypeIndex(int type_index) { light_config_type_index_ = type_index; }
   void SetFirstCustomEffectIndex(int index) { first_custom_effect_ = index; }
 
-  // Whole documents. Each returns false when nothing was written.
+  // Whole documents. Each returns false when the file could not be written
+  // (or the block or path was refused); a file that already holds the block
+  // is left alone and counts as saved.
   virtual bool Save();
   // Reads the document at `path`, sets its "Device"[device index] to `block`
   // and writes it back; the other root keys stay. A null block is refused.
+  // The file is parsed again only when it changed since this object last
+  // read or wrote it.
   virtual bool SaveBlockTo(const Json::Value& block, const std::filesystem::path& path);
   virtual bool SaveSecondaryTo(const std::filesystem::path& path);
   // Writes `document` as the whole file (a null document is refused).
@@ -53,10 +58,10 @@ class CBasicProfiledata {
   // profile block. A document without that block is repaired from the
   // default profile file, and the repair is written into the file at `path`;
   // a file that exists but does not parse is first kept beside it as
-  // "<name>.broken". Returns a copy of the profile block (null when neither
-  // file has one).
-  Json::Value Load(const std::filesystem::path& path);
-  Json::Value LoadSecondary(const std::filesystem::path& path);
+  // "<name>.broken". Returns the profile block (null when neither file has
+  // one).
+  const Json::Value& Load(const std::filesystem::path& path);
+  const Json::Value& LoadSecondary(const std::filesystem::path& path);
   Json::Value LoadLightConfig(const std::filesystem::path& path);
 
   // Makes the default profile's block the profile block (nothing is written;
@@ -101,8 +106,26 @@ class CBasicProfiledata {
   Json::Value& MutableBlock() { return block_; }
 
  private:
-  Json::Value LoadInto(const std::filesystem::path& path, Json::Value& target);
+  const Json::Value& LoadInto(const std::filesystem::path& path, Json::Value& target);
   Json::Value DefaultBlock() const;
+  // The document this object last read from or wrote to `path`, while the
+  // file is still that version; else nullptr.
+  Json::Value* KnownDocument(const std::filesystem::path& path);
+  // Parses the file and remembers it; nullptr when it is not a JSON object.
+  Json::Value* ReadKnown(const std::filesystem::path& path);
+  bool WriteKnown(Json::Value document, const std::filesystem::path& path);
+
+  // A profile file is some 170 KB of JSON: parsing it again for every saved
+  // setting cost milliseconds per change. The last document seen is kept with
+  // the stamp its file had then.
+  struct SeenDocument {
+    std::filesystem::path path;
+    JsonFile::Stamp stamp;
+    Json::Value document;
+    bool trusted = true;  // false: read too soon after a change to rely on the stamp
+  };
+  static constexpr long long kRacyWindowNs = 100'000'000;
+  std::optional<SeenDocument> seen_;
 
   std::filesystem::path profile_path_;
   std::filesystem::path default_profile_path_;
@@ -112,7 +135,6 @@ class CBasicProfiledata {
   AudioLightInfoRecord audio_light_info_;
   std::vector<LightListEntry> light_list_;
   Json::Value block_;
-  JsonFile json_file_;
   Json::Value secondary_block_;
   std::filesystem::path light_config_path_;
   std::vector<LedEffectStep> effect_steps_;

@@ -57,7 +57,19 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
+JsonFile::Stamp stamp_of(const struct stat& st) {
+  return JsonFile::Stamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                         static_cast<std::uint64_t>(st.st_size),
+                         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 }  // namespace
+
+std::optional<JsonFile::Stamp> JsonFile::StampOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return stamp_of(st);
+}
 
 JsonFile::ReadResult JsonFile::ReadWithStatus(const fs::path& path) {
   ReadResult result;
@@ -76,6 +88,7 @@ JsonFile::ReadResult JsonFile::ReadWithStatus(const fs::path& path) {
     result.status = Status::invalid;
     return result;
   }
+  result.stamp = stamp_of(st);
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
@@ -126,9 +139,11 @@ std::string JsonFile::Styled(const Json::Value& value) {
   return text;
 }
 
-bool JsonFile::Write(const Json::Value& value, const fs::path& path) { return WriteBytes(Styled(value), path); }
+bool JsonFile::Write(const Json::Value& value, const fs::path& path, Stamp* written) {
+  return WriteBytes(Styled(value), path, written);
+}
 
-bool JsonFile::WriteBytes(std::string_view text, const fs::path& path) {
+bool JsonFile::WriteBytes(std::string_view text, const fs::path& path, Stamp* written) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   // Writers killed mid-write (of any file of this folder) leave their temporary files.
   RemoveStaleTempFiles(folder);
@@ -144,9 +159,15 @@ bool JsonFile::WriteBytes(std::string_view text, const fs::path& path) {
     log::warning(log::Fault::system, "cannot create a file beside " + path.string() + ": " + std::strerror(errno));
     return false;
   }
-  const bool written = write_all(fd.get(), text) && ::fsync(fd.get()) == 0;
+  bool complete = write_all(fd.get(), text) && ::fsync(fd.get()) == 0;
+  // The rename keeps the inode, size and time: this is the new file's stamp.
+  struct stat st {};
+  if (complete && written != nullptr) {
+    complete = ::fstat(fd.get(), &st) == 0;
+    *written = stamp_of(st);
+  }
   const int close_result = ::close(fd.release());
-  if (!written || close_result != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!complete || close_result != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
     log::warning(log::Fault::system, "cannot write " + path.string() + ": " + std::strerror(errno));
     ::unlink(temp.c_str());
     return false;

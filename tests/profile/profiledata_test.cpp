@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "profile/hs6533_profiledata.h"
 #include "profile/json_access.h"
 #include "profile/keyboard_profiledata.h"
@@ -123,6 +125,66 @@ TEST(Save, KeepsTheOtherRootKeysAndBlocks) {
   EXPECT_EQ(saved["Device"][1]["Other"].asInt(), 1);
   EXPECT_EQ(saved["profilename"].asString(), "Mine");
 }
+
+// A saved setting does not parse the profile file again while the file is the
+// version this object last read or wrote; any other writer's change is seen
+// and kept.
+struct OutsideChangeCase {
+  const char* name;
+  std::function<void(const fs::path&)> change;  // what another writer does between two saves
+  const char* name_after;                        // "profilename" after our second save
+  bool file_rewritten;                           // whether our second save wrote the file
+};
+
+class SaveAfterOutsideChange : public ::testing::TestWithParam<OutsideChangeCase> {};
+
+TEST_P(SaveAfterOutsideChange, SeesEveryOtherWriterAndWritesOnlyWhatChanged) {
+  Fixture f;
+  WriteText(f.profile_path, R"({"Device": [{"LightInfo": {"Light": 1}}], "profilename": "Mine", "profileUUID": "u"})");
+  CBasicProfiledata profile;
+  f.Prepare(profile);
+  profile.Load(f.profile_path);
+  LightInfoRecord light = profile.ReadLightInfo();
+  light.brightness = 4;
+  profile.WriteLightInfo(light);
+  ASSERT_TRUE(profile.Save());
+
+  GetParam().change(f.profile_path);
+  const auto before = JsonFile::StampOf(f.profile_path);
+  ASSERT_TRUE(profile.Save());  // the same block again
+  const Json::Value saved = JsonFile::Read(f.profile_path);
+  EXPECT_EQ(saved["Device"][0]["LightInfo"]["Light"].asInt(), 4);
+  EXPECT_EQ(saved["profilename"].asString(), GetParam().name_after);
+  EXPECT_EQ(JsonFile::StampOf(f.profile_path) != before, GetParam().file_rewritten);
+  // A load reads what is on the disk now.
+  WriteText(f.profile_path, R"({"Device": [{"LightInfo": {"Light": 2}}], "profilename": "Later"})");
+  profile.Load(f.profile_path);
+  EXPECT_EQ(profile.ReadLightInfo().brightness, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAfterOutsideChange,
+    ::testing::Values(
+        OutsideChangeCase{"Nothing", [](const fs::path&) {}, "Mine", false},
+        OutsideChangeCase{"RenamedByAnotherProgram",  // an atomic replacement: a new file
+                          [](const fs::path& p) {
+                            Json::Value doc = JsonFile::Read(p);
+                            doc["profilename"] = "Renamed";
+                            ASSERT_TRUE(JsonFile::Write(doc, p));
+                          },
+                          "Renamed", false},
+        OutsideChangeCase{"EditedInPlace",  // same file, other bytes, block as we left it
+                          [](const fs::path& p) {
+                            WriteText(p, R"({"Device": [{"LightInfo": {"Light": 4}}], "profilename": "Edited by hand"})");
+                          },
+                          "Edited by hand", true},
+        OutsideChangeCase{"BlockChangedOutside",
+                          [](const fs::path& p) {
+                            WriteText(p, R"({"Device": [{"LightInfo": {"Light": 9}}], "profilename": "Mine"})");
+                          },
+                          "Mine", true},
+        OutsideChangeCase{"Removed", [](const fs::path& p) { fs::remove(p); }, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadDefaults, RefusedWithoutTemplateAndLeavesTheBlock) {
   Fixture f;
