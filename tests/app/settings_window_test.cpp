@@ -42,7 +42,7 @@ TEST(VersionList, ConnectedDevicesAndTheProgramGetOneRowEach) {
   EXPECT_EQ(entries[1].version, 105u);
   EXPECT_EQ(version_list_status(rows), 4);
   EXPECT_EQ(version_list_status({}), 2);
-  EXPECT_EQ(version_list_status({UpdateRow{QStringLiteral("KB"), {}, {}, 1}}), 1);
+  EXPECT_EQ(version_list_status({UpdateRow{QStringLiteral("KB"), {}, {}, 1, {}}}), 1);
 }
 
 TEST(CheckDate, IsWrittenOnceAndThenKept) {
