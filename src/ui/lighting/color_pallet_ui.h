@@ -6,7 +6,13 @@
 #include <QColor>
 #include <QWidget>
 
+#include <array>
+
 namespace corvane {
+
+// The quick colours beside a palette.
+inline constexpr std::array<QRgb, 8> kQuickColours = {0xFFFF0000, 0xFFFF8000, 0xFFFFFF00, 0xFF00FF00,
+                                                      0xFF00FFFF, 0xFF0000FF, 0xFF8000FF, 0xFFFFFFFF};
 
 class CColorPalletUI : public QWidget {
   Q_OBJECT

@@ -24,6 +24,7 @@
 #include "ui/device_page_ui.h"
 #include "ui/keyed_controls.h"
 #include "ui/lighting/color_pallet_ui.h"
+#include "ui/lighting/music_controls_ui.h"
 #include "ui/text_resource.h"
 
 namespace corvane {
@@ -31,9 +32,6 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The quick colours beside the palette.
-constexpr std::array<QRgb, 8> kSwatches = {0xFFFF0000, 0xFFFF8000, 0xFFFFFF00, 0xFF00FF00,
-                                           0xFF00FFFF, 0xFF0000FF, 0xFF8000FF, 0xFFFFFFFF};
 constexpr std::array<const char*, 3> kEditNames = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
 
 QWidget* row_widget(const char* name, QWidget* parent) {
@@ -193,15 +191,15 @@ void CLightControlUI::build() {
   palette_->setObjectName(QStringLiteral("deng_Color_Pallet"));
   palette_layout_->layout()->addWidget(palette_);
   connect(palette_, &CColorPalletUI::colourPicked, this, &CLightControlUI::on_colour_picked);
-  for (size_t i = 0; i < kSwatches.size(); ++i) {
+  for (size_t i = 0; i < kQuickColours.size(); ++i) {
     auto* swatch = new QPushButton(palette_layout_);
     swatch->setObjectName(QStringLiteral("color_option_%1").arg(i));
     swatch->setFixedSize(22, 22);
-    swatch->setProperty("swatchColour", QVariant::fromValue(static_cast<uint>(kSwatches[i])));
-    set_button_colour(swatch, QColor::fromRgba(kSwatches[i]));
+    swatch->setProperty("swatchColour", QVariant::fromValue(static_cast<uint>(kQuickColours[i])));
+    set_button_colour(swatch, QColor::fromRgba(kQuickColours[i]));
     palette_layout_->layout()->addWidget(swatch);
     swatches_.push_back(swatch);
-    connect(swatch, &QPushButton::clicked, this, [this, i] { on_colour_picked(QColor::fromRgba(kSwatches[i])); });
+    connect(swatch, &QPushButton::clicked, this, [this, i] { on_colour_picked(QColor::fromRgba(kQuickColours[i])); });
   }
   colour_button_ = new QPushButton(palette_layout_);
   colour_button_->setObjectName(QStringLiteral("deng_colordp_btn"));
@@ -215,6 +213,11 @@ void CLightControlUI::build() {
   });
   colour_box->addWidget(palette_layout_);
   grid->addWidget(colour_layout_, row++, 0, 1, 3);
+
+  music_ = new CMusicControlsUI(device_, effect_);
+  music_->setVisible(false);
+  music_->set_colour_chooser([this](const QColor& c) { return chooser_ ? chooser_(c) : std::nullopt; });
+  grid->addWidget(music_, row++, 0, 1, 3);
 
   same_mode_ = keyed_control<QPushButton>(QStringLiteral("deng_same_mode"), "light_same_mode_text", this);
   same_mode_->setVisible(false);
@@ -277,6 +280,7 @@ void CLightControlUI::set_light_info(const LightInfoRecord& r) {
   }
   show_colour(r.red, r.green, r.blue);
   show_slider_values();
+  if (kind_code_ == lighting::kKeyboardKindCode) music_->set_record(device_.profile().ReadAudioLightInfo());
   apply_rules(r.mode);
 }
 
@@ -295,6 +299,7 @@ void CLightControlUI::refresh_from_device() {
 void CLightControlUI::retranslate() {
   fill_mode_names();
   set_device_kind(kind_code_);
+  music_->retranslate();
   set_light_info(device_.GetLightParams());
 }
 
@@ -312,6 +317,9 @@ void CLightControlUI::apply_rules(int mode) {
   colour_layout_->setEnabled(s.colour_layout_enabled);
   custom_layout_->setVisible(keyboard && s.custom_visible);
   zzcc_layout_->setVisible(keyboard && s.zzcc_visible);
+  // The music modes edit the music colours (the second colour tab) in place of the effect's.
+  music_->setVisible(keyboard && s.audio_visible);
+  colour_layout_->setVisible(!(keyboard && s.colour_tab == 1));
   first_direction_->setProperty("textKey", qs(s.first_direction_text));
   first_direction_->setText(key_text(s.first_direction_text));
   second_direction_->setProperty("textKey", qs(s.second_direction_text));

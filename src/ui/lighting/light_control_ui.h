@@ -29,6 +29,7 @@ class QSlider;
 namespace corvane {
 
 class CColorPalletUI;
+class CMusicControlsUI;
 class CDevicePageUI;
 class CTarnUSBDevice;
 class LitDevice;
@@ -70,6 +71,7 @@ class CLightControlUI : public QWidget {
   bool multicolour() const;
   int selected_custom_group() const;
   int selected_zzcc_mode() const;
+  CMusicControlsUI* music_controls() const { return music_; }
   // The background colour of swatch "color_option_" N; 0 when there is none.
   QRgb swatch_colour(int n) const;
   LitDevice& device() const { return device_; }
@@ -125,6 +127,7 @@ class CLightControlUI : public QWidget {
   QPushButton* colour_button_ = nullptr;
   std::vector<QPushButton*> swatches_;
   QPushButton* same_mode_ = nullptr;
+  CMusicControlsUI* music_ = nullptr;
 };
 
 // Tells every lighting panel under `root` whether two or more of `devices`

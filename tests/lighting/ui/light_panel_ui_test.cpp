@@ -184,6 +184,7 @@ TEST_F(LightPanelTest, EveryLanguageNamesEveryModeAndControlOfThePanel) {
   QStringList keys = {QStringLiteral("light_mode_host_text"), QStringLiteral("light_mode_device_text"),
                       QStringLiteral("light_mode_host_tag"), QStringLiteral("light_custom_group_item")};
   for (int m = 0; m < 4; ++m) keys << QStringLiteral("light_zzcc_mode_%1").arg(m);
+  for (int m = 0; m < 7; ++m) keys << QStringLiteral("light_music_style_%1").arg(m);
   for (const char* d : {"clockwise", "anticlockwise", "down_to_up", "up_to_down", "outside_to_inside",
                         "inside_to_outside", "right_to_left", "left_to_right"})
     keys << QStringLiteral("light_set_%1_text").arg(QLatin1String(d));
