@@ -41,6 +41,7 @@
 #include "ui/keyboard/keyboard_routes.h"
 #include "ui/colour_picker/colour_select_wnd.h"
 #include "ui/lighting/light_control_ui.h"
+#include "ui/lighting/music_controls_ui.h"
 #include "ui/headset/headset_page_ui.h"
 #include "ui/headset/headset_routes.h"
 #include "ui/mouse/mouse_page_ui.h"
@@ -251,7 +252,11 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   CLightControlUI* light_panel = CLightControlUI::build_for(
       page, device.get(), loop_, [this](const QColor& current) { return PickColour(this, current); });
   if (light_panel != nullptr)
+  {
     connect(light_panel, &CLightControlUI::sameModeRequested, this, [this] { copy_lighting_to_all(); });
+    connect(light_panel->music_controls(), &CMusicControlsUI::styleWindowRequested, this,
+            &CMainWnd::open_music_styles);
+  }
   option->set_icon_set(QString::fromLatin1(kDeviceKinds[kind_row].icon_set));
   option->set_kind_name(QString::fromLatin1(kDeviceKinds[kind_row].name));
   option->page_index = device_switch_->addWidget(page);
@@ -638,6 +643,7 @@ void CMainWnd::retranslate() {
     ui->option->retranslate();
     if (auto* keyboard = ui->page->findChild<CKeyboardPageUI*>()) keyboard->retranslate();
     if (auto* mouse = ui->page->findChild<CMousePageUI*>()) mouse->retranslate();
+    if (auto* lighting = ui->page->findChild<CLightControlUI*>()) lighting->retranslate();
   }
   show_lighting_label();
   check_device_access();
@@ -871,6 +877,7 @@ void CMainWnd::profile_reset() {
   do {
     outcome = RunProfileReset(*t.list, *t.entry->device);
   } while (!show_sequence_messages(outcome));
+  if (outcome.restore_music_styles) restore_music_styles();
   t.bar->show_items();
   if (outcome.list.ok()) emit_profile_changed(t.entry);
 }
@@ -883,6 +890,7 @@ void CMainWnd::reset_to_default() {
   do {
     outcome = RunResetToDefault(*t.list, *t.entry->device);
   } while (!show_sequence_messages(outcome));
+  if (outcome.restore_music_styles) restore_music_styles();
   emit_profile_changed(t.entry);
 }
 
@@ -948,6 +956,35 @@ void CMainWnd::emit_profile_changed(DeviceEntry* entry) {
   ProfileList* list = page->profile_bar()->list();
   Q_EMIT profileChanged(QString::fromLatin1(kDeviceKinds[entry->kind_row].name), qs(list->SelectedName()),
                       qs(list->SelectedIdentifier()));
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+// --- Music style window -----------------------------------------------------
+
+void CMainWnd::open_music_styles() {
+  if (music_wnd_ != nullptr) {
+    music_wnd_->raise();
+    return;
+  }
+  music_wnd_ = new MusicWnd(music_styles_, this);
+  music_wnd_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(music_wnd_, &QDialog::accepted, this, [this] {
+    music_styles_ = music_wnd_->styles();
+    if (!lighting::music::WriteAudioStyles(music_styles_, paths::user_folder() / lighting::music::kAudioStyleFileName))
+      log::warning(log::Fault::file, "the music styles could not be saved");
+  });
+  music_wnd_->open();
+}
+
+void CMainWnd::restore_music_styles() {
+  // A reset gives the music styles their shipped values back.
+  music_styles_ = lighting::music::ReadAudioStyles(paths::default_data_folder() / lighting::music::kAudioStyleFileName);
+  if (!lighting::music::WriteAudioStyles(music_styles_, paths::user_folder() / lighting::music::kAudioStyleFileName))
+    log::warning(log::Fault::file, "the music styles could not be restored");
+  if (music_wnd_ != nullptr) music_wnd_->reject();
 }
 
 }  // namespace corvane

@@ -25,6 +25,7 @@
 #include "app/screen_colour_sampler.h"
 #include "lighting/game_event_lighting.h"
 #include "lighting/music/audio_style_file.h"
+#include "ui/music/music_wnd.h"
 #include "lighting/music/music_link.h"
 #include "lighting/same_mode_lighting.h"
 
@@ -124,6 +125,10 @@ class CMainWnd : public QWidget, public DeviceEvents {
   lighting::music::MusicLink& music() { return *music_; }
   // The music style window's four styles, loaded at start.
   const lighting::music::AudioStyleSet& music_styles() const { return music_styles_; }
+  // Opens the music style window ("music_setting_btn"), one at a time; on
+  // acceptance its set becomes the program's and is saved to the user file.
+  void open_music_styles();
+  MusicWnd* music_window() const { return music_wnd_; }
   // Makes the music capture (the sound server's by default); tests replace it.
   lighting::music::MusicFeed::CaptureFactory make_music_capture;
   // Suspend (true) and resume (false) of the computer.
@@ -249,6 +254,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   std::unique_ptr<lighting::music::MusicLink> music_;
   lighting::music::AudioStyleSet music_styles_;
   void schedule_music_update();
+  void restore_music_styles();
   std::map<const CTarnUSBDevice*, std::unique_ptr<DeviceUi>> uis_;
   EventDispatch dispatch_;
   QWidget* root_ = nullptr;
@@ -259,6 +265,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   QAbstractButton* lighting_label_ = nullptr;
   QLabel* access_tip_ = nullptr;
   QPointer<CSetWnd> settings_;
+  QPointer<MusicWnd> music_wnd_;
   QPointer<CSkinFrame> skin_frame_;
   SkinBackground* skin_background_ = nullptr;  // owned by root_
   std::vector<LanguageEntry> languages_;

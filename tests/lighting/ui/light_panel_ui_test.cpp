@@ -185,6 +185,7 @@ TEST_F(LightPanelTest, EveryLanguageNamesEveryModeAndControlOfThePanel) {
                       QStringLiteral("light_mode_host_tag"), QStringLiteral("light_custom_group_item")};
   for (int m = 0; m < 4; ++m) keys << QStringLiteral("light_zzcc_mode_%1").arg(m);
   for (int m = 0; m < 7; ++m) keys << QStringLiteral("light_music_style_%1").arg(m);
+  keys << QStringLiteral("music_window_title") << QStringLiteral("music_ok_text") << QStringLiteral("music_close_text");
   for (const char* d : {"clockwise", "anticlockwise", "down_to_up", "up_to_down", "outside_to_inside",
                         "inside_to_outside", "right_to_left", "left_to_right"})
     keys << QStringLiteral("light_set_%1_text").arg(QLatin1String(d));
@@ -209,6 +210,23 @@ TEST_F(LightPanelTest, EveryLanguageNamesEveryModeAndControlOfThePanel) {
     ASSERT_TRUE(texts.load(language_file_path(language)));
     for (const QString& key : keys)
       EXPECT_TRUE(texts.has(key)) << language.file.toStdString() << " lacks " << key.toStdString();
+  }
+}
+
+TEST_F(LightPanelTest, ALanguageSwitchRenamesTheModesAndMusicStyles) {
+  const auto languages = read_language_list(language_config_path());
+  ASSERT_GE(languages.size(), 2u);
+  auto* modes = find<QComboBox>(QStringLiteral("light_combo_modeSelect"));
+  auto* styles = find<QComboBox>(QStringLiteral("light_combo_audiomodeSelect"));
+  choose_mode(5);
+  for (const LanguageEntry& language : languages) {
+    SCOPED_TRACE(language.file.toStdString());
+    rig.window->set_language(language.id);
+    TextResource texts;
+    ASSERT_TRUE(texts.load(language_file_path(language)));
+    EXPECT_EQ(modes->itemText(5), texts.text(modes->itemData(5).toString()));
+    EXPECT_EQ(styles->itemText(3), texts.text(QStringLiteral("light_music_style_3")));
+    EXPECT_EQ(modes->currentIndex(), 5) << "the chosen mode stays";
   }
 }
 

@@ -1,0 +1,41 @@
+// The music style window: four named colour styles, one tab each with its
+// name edit, and red/green/blue sliders for the selected style's colour.
+// "okbtn" accepts the edited set, "closebtn" drops it.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+#include "lighting/music/audio_style_file.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QSlider;
+
+namespace corvane {
+
+class MusicWnd : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 369;
+  static constexpr int kHeight = 276;
+
+  explicit MusicWnd(const lighting::music::AudioStyleSet& styles, QWidget* parent = nullptr);
+  // The set as edited so far.
+  const lighting::music::AudioStyleSet& styles() const { return styles_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void select(size_t style);
+  void show_colour();
+
+  lighting::music::AudioStyleSet styles_;
+  std::array<QAbstractButton*, 4> tabs_{};
+  std::array<QLineEdit*, 4> names_{};
+  std::array<QSlider*, 3> sliders_{};
+};
+
+}  // namespace corvane

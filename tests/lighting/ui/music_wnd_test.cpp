@@ -1,0 +1,123 @@
+// The music style window opened from the keyboard's lighting tab: what
+// "AudioFile.json" in the user folder and the window's set hold after tabs,
+// sliders, name edits, acceptance and cancel, and after a profile reset.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include "app/window_rig.h"
+#include "device/device_kinds.h"
+#include "lighting/music/audio_style_file.h"
+#include "platform/paths.h"
+#include "ui/device_page_ui.h"
+#include "ui/music/music_wnd.h"
+
+namespace corvane {
+namespace {
+
+using lighting::music::AudioStyleSet;
+using testing::WindowRig;
+
+class MusicWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rig.init());
+    rig.plug(sim_keyboard_spec());
+    page = rig.window->page_of(rig.entry(kKeyboardKind));
+    ASSERT_NE(page, nullptr);
+  }
+  MusicWnd* open() {
+    auto* button = page->findChild<QAbstractButton*>(QStringLiteral("music_setting_btn"));
+    EXPECT_NE(button, nullptr);
+    if (button == nullptr) return nullptr;
+    button->click();
+    QApplication::processEvents();
+    return rig.window->music_window();
+  }
+  template <typename T>
+  T* in(MusicWnd* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static std::filesystem::path user_file() { return paths::user_folder() / lighting::music::kAudioStyleFileName; }
+  static std::filesystem::path shipped_file() {
+    return paths::default_data_folder() / lighting::music::kAudioStyleFileName;
+  }
+  // Edits the window: style 3 selected, its green 200, the first name emptied and left.
+  void edit(MusicWnd* w) {
+    in<QAbstractButton>(w, "audio_select_tab3")->click();
+    in<QSlider>(w, "audio_g_slider")->setValue(200);
+    auto* name = in<QLineEdit>(w, "audio_edit_name1");
+    name->setText(QString());
+    name->textEdited(QString());
+    QFocusEvent left(QEvent::FocusOut);
+    QApplication::sendEvent(name, &left);
+  }
+
+  WindowRig rig;
+  CDevicePageUI* page = nullptr;
+};
+
+TEST_F(MusicWndTest, AcceptedEditsAreSavedToTheUserFileAndCancelledOnesAreNot) {
+  const AudioStyleSet before = rig.window->music_styles();
+  ASSERT_EQ(lighting::music::ReadAudioStyles(user_file()), before);
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "okbtn" : "closebtn");
+    MusicWnd* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->size(), QSize(MusicWnd::kWidth, MusicWnd::kHeight));
+    EXPECT_EQ(open(), w) << "one window at a time";
+    edit(w);
+    EXPECT_EQ(in<QLineEdit>(w, "audio_edit_name1")->text().toStdString(), "第一组");
+    in<QAbstractButton>(w, accept ? "okbtn" : "closebtn")->click();
+    QApplication::processEvents();
+    AudioStyleSet expected = before;
+    if (accept) {
+      expected.selected = 2;
+      expected.colours[2].green = 200;
+      expected.names[0] = "第一组";
+    }
+    EXPECT_EQ(lighting::music::ReadAudioStyles(user_file()), expected);
+    EXPECT_EQ(rig.window->music_styles(), expected);
+  }
+}
+
+TEST_F(MusicWndTest, ATabLoadsItsColourIntoTheSlidersAndASliderSetsOnlyThatStyle) {
+  MusicWnd* w = open();
+  ASSERT_NE(w, nullptr);
+  const std::array<const char*, 3> sliders = {"audio_r_slider", "audio_g_slider", "audio_b_slider"};
+  for (int style = 0; style < 4; ++style) {
+    in<QAbstractButton>(w, ("audio_select_tab" + std::to_string(style + 1)).c_str())->click();
+    in<QSlider>(w, sliders[static_cast<size_t>(style % 3)])->setValue(10 + style);
+  }
+  for (int style = 0; style < 4; ++style) {
+    in<QAbstractButton>(w, ("audio_select_tab" + std::to_string(style + 1)).c_str())->click();
+    EXPECT_EQ(w->styles().selected, style);
+    EXPECT_EQ(in<QSlider>(w, sliders[static_cast<size_t>(style % 3)])->value(), 10 + style) << "style " << style;
+  }
+}
+
+TEST_F(MusicWndTest, AProfileResetRestoresTheShippedStyles) {
+  MusicWnd* w = open();
+  ASSERT_NE(w, nullptr);
+  edit(w);
+  in<QAbstractButton>(w, "okbtn")->click();
+  QApplication::processEvents();
+  const AudioStyleSet shipped = lighting::music::ReadAudioStyles(shipped_file());
+  ASSERT_NE(lighting::music::ReadAudioStyles(user_file()), shipped);
+  {
+    testing::DialogAnswerer yes(true);
+    rig.window->notify(Notification{QStringLiteral("click"), QStringLiteral("device_reset_btn")});
+  }
+  EXPECT_EQ(lighting::music::ReadAudioStyles(user_file()), shipped);
+  EXPECT_EQ(rig.window->music_styles(), shipped);
+}
+
+}  // namespace
+}  // namespace corvane
