@@ -121,6 +121,11 @@ class CTarnKeyboardDevice : public LitDevice {
   void FillCustomGroup(int on);
   // Sends the key colour buffer's colours with the per-key colour command.
   int SendCustomColours();
+  // A key clicked on the lighting page in mode 19: it takes the record's
+  // colour (level kept); with a group selected the buffer is stored as that
+  // group, saved and sent. 0 outside mode 19 or for a key past the buffer,
+  // 1 when only the screen changed, else the send's result.
+  int WriteKeyColours(int position);
 
   // Per-position attribute bytes through the key position map.
   const std::vector<uint8_t>& key_position_attributes() const { return position_attributes_; }

@@ -58,6 +58,24 @@ void CTarnKeyboardDevice::FillCustomGroup(int on) {
   SaveProfile();
 }
 
+int CTarnKeyboardDevice::WriteKeyColours(int position) {
+  const LightInfoRecord record = GetLightParams();
+  if (record.mode != kCustomColourMode || position < 0 ||
+      static_cast<size_t>(position) >= lighting().buffer_length())
+    return 0;
+  LedColour key = lighting().key_colour(static_cast<size_t>(position));
+  key.red = record.red;
+  key.green = record.green;
+  key.blue = record.blue;
+  lighting().set_key_colour(static_cast<size_t>(position), key);
+  if (record.custom_group >= kMaxCustomLightGroups) return 1;  // no group: the screen only
+  std::vector<Rgba> stored;
+  for (const LedColour& c : lighting().snapshot()) stored.push_back(Rgba{c.red, c.green, c.blue, 255});
+  keyboard_profile().WriteCustomLightColours(record.custom_group, stored);
+  SaveProfile();
+  return SendCustomColours();
+}
+
 int CTarnKeyboardDevice::SendCustomColours() {
   DeviceLink& link = command_link();
   if (!link.connected()) return result::kNoReply;

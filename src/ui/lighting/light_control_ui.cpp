@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <tuple>
 
 #include "keyboard/keyboard_device.h"
 #include "lighting/light_panel_rules.h"
@@ -162,6 +163,14 @@ void CLightControlUI::build() {
   custom_group_->setObjectName(QStringLiteral("light_combo_custommodeSelect"));
   custom_layout_->layout()->addWidget(keyed_heading("light_custom_group_text", custom_layout_));
   custom_layout_->layout()->addWidget(custom_group_);
+  for (const auto& [name, key, on] : {std::tuple{"custom_bright_color_btn", "light_custom_fill_text", 1},
+                                       std::tuple{"custom_off_color_btn", "light_custom_clear_text", 0}}) {
+    auto* fill = keyed_control<QPushButton>(QString::fromLatin1(name), key, custom_layout_);
+    custom_layout_->layout()->addWidget(fill);
+    connect(fill, &QPushButton::clicked, this, [this, on] {
+      if (auto* keyboard = dynamic_cast<CTarnKeyboardDevice*>(&device_)) keyboard->FillCustomGroup(on);
+    });
+  }
   grid->addWidget(custom_layout_, row++, 0, 1, 3);
   connect(custom_group_, &QComboBox::currentIndexChanged, this, &CLightControlUI::on_custom_group);
 
