@@ -207,7 +207,13 @@ TEST(CustomGroups, EveryFrameFaultIsReportedAndPauses) {
                                    {SimFault::Kind::unplug, 0, true}};
   // Begin, ten chunks of 56 bytes (510 bytes on the cable), end.
   constexpr int kFrames = 12;
+  // The group's send, and a key clicked in mode 19 (which sends the same frames).
+  const std::vector<std::pair<const char*, int (*)(CTarnKeyboardDevice&)>> operations = {
+      {"SendCustomColours", [](CTarnKeyboardDevice& kb) { return kb.SendCustomColours(); }},
+      {"WriteKeyColours", [](CTarnKeyboardDevice& kb) { return kb.WriteKeyColours(3); }}};
+  for (const auto& [operation, run] : operations)
   for (const Case& c : cases) {
+    SCOPED_TRACE(operation);
     std::unique_ptr<LitKeyboard> shared;
     for (int frame = 1; frame <= kFrames; ++frame) {
       // An unplugged keyboard needs a fresh rig; the other faults leave the link as it was.
@@ -221,7 +227,7 @@ TEST(CustomGroups, EveryFrameFaultIsReportedAndPauses) {
       rig.pauses.clear();
       rig.sim.clear_traffic();
       rig.sim.add_fault(rig.locator, SimFault{.kind = c.kind, .frame = frame, .count = 1, .status = c.status});
-      const int r = rig.kb->SendCustomColours();
+      const int r = run(*rig.kb);
       EXPECT_EQ(r != 1, c.fails) << "kind " << int(c.kind) << " status " << int(c.status) << " frame " << frame;
       const bool paused = std::count(rig.pauses.begin(), rig.pauses.end(), 200) > 0;
       EXPECT_EQ(paused, c.fails) << "frame " << frame;
