@@ -25,18 +25,23 @@ constexpr const char* kCapNameProperty = "keyCapName";
 
 // The window's font reaches a button later than its label is made (a
 // language switch, the style sheet's polish): the label is fitted again
-// whenever the button's font changes and the present label no longer fits.
+// whenever the button's font family changes, so that switching to a wider
+// font and back gives the same label and size as before.
 class CapRefitter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange && !fitting_) {
       auto* button = static_cast<QPushButton*>(watched);
-      if (!key_cap_fits(button->text(), button->font(), button->size()))
-        set_key_cap(button, button->property(kCapNameProperty).toString());
+      fitting_ = true;  // the fit sets the button's font again
+      set_key_cap(button, button->property(kCapNameProperty).toString());
+      fitting_ = false;
     }
     return false;
   }
+
+ private:
+  bool fitting_ = false;
 };
 
 // Only the size is the button's own: the family still follows the window's
