@@ -6,7 +6,9 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "device/result_codes.h"
 #include "keyboard/key_function_names.h"
+#include "keyboard/settings_block.h"
 #include "profile/profile_messages.h"
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_grid_ui.h"
@@ -186,6 +188,17 @@ bool CKeyboardPageUI::system_control(const QString& name, bool checked) {
   }
 }
 
+namespace {
+
+// On the lighting tab in the custom-keys mode a key click paints that key
+// with the panel's colour instead of choosing it for assignment.
+bool paints_keys(const CDevicePageUI& page, CTarnKeyboardDevice& device) {
+  return page.function_page() == 0 && page.key_function_page() == 0 &&
+         device.GetLightParams().mode == kCustomKeysMode;
+}
+
+}  // namespace
+
 bool CKeyboardPageUI::notify(const QString& type, const QString& name, int number, bool checked) {
   if (type == QLatin1String("click")) {
     if (name == QLatin1String("key_butt_keysave")) {
@@ -205,7 +218,12 @@ bool CKeyboardPageUI::notify(const QString& type, const QString& name, int numbe
     } else if (name == QLatin1String("reset_repeat_btn")) {
       system_->clear_repeat_input();
     } else if (name.startsWith(QLatin1String("key_")) && number >= 0) {
-      select_key(number);
+      if (!paints_keys(*page_, device_)) {
+        select_key(number);
+      } else if (device_.WriteKeyColours(number) != result::kSuccess && ask_ &&
+                 ask_(qs(profile_text::kDeviceWriteFailed)) == 1) {
+        device_.SendCustomColours();
+      }
     } else {
       return false;
     }

@@ -95,5 +95,18 @@ TEST_F(CustomColourTest, AKeyOutsideTheBufferOrOutsideMode19ChangesNothing) {
   EXPECT_EQ(stored_keys(), 0);
 }
 
+TEST_F(CustomColourTest, OnTheLightingTabAClickedKeyTakesTheColourAndOnTheKeyTabItIsChosen) {
+  click("custom_off_color_btn");
+  page->show_function(1);
+  click("key_5");
+  EXPECT_EQ(leds(), std::make_pair(1, 1)) << "the clicked key in the colour";
+  EXPECT_EQ(stored_keys(), 1);
+
+  page->show_function(2);
+  click("key_6");
+  EXPECT_EQ(leds(), std::make_pair(1, 1)) << "on the key tab a click paints nothing";
+  EXPECT_EQ(keyboard->selected_key(), 6);
+}
+
 }  // namespace
 }  // namespace corvane
