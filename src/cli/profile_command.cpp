@@ -28,6 +28,8 @@ std::string Describe(const ProfileMessage& message) {
       {std::string(profile_text::kDefaultProfileMissing), "the default profile is missing"},
       {std::string(profile_text::kMacroUploadFailed), "the macros could not be written to the device"},
       {std::string(profile_text::kMacroMemoryFull), "the macros do not fit into the device; events too many: about"},
+      {std::string(profile_text::kImportUnreadable), "the file cannot be read as a profile"},
+      {std::string(profile_text::kImportNotProfile), "the file is not a profile (it needs \"profilename\" and \"profileUUID\")"},
   };
   const auto it = kWords.find(message.key);
   std::string text = it == kWords.end() ? message.key : it->second;

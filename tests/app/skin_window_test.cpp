@@ -132,6 +132,7 @@ class SkinWindowTest : public ::testing::Test {
   void restart() {
     rig.window.reset();
     rig.window = std::make_unique<CMainWnd>(rig.sim, rig.loop);
+    rig.window->devices().set_worker_threading(DeviceWorker::Threading::caller);
     ASSERT_TRUE(rig.init());
   }
   CSkinFrame* open() {

@@ -13,6 +13,7 @@
 
 #include "app/main_wnd.h"
 #include "app/msg_wnd.h"
+#include "device/device_worker.h"
 #include "platform/manual_loop.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_devices.h"
@@ -23,6 +24,9 @@ struct WindowRig {
   WindowRig() {
     qputenv("CORVANE_DATA_HOME", data.path().toUtf8());
     window = std::make_unique<CMainWnd>(sim, loop);
+    // Device work runs on the test's thread at its virtual time, as the
+    // virtual-time loop cannot take posts from other threads.
+    window->devices().set_worker_threading(DeviceWorker::Threading::caller);
   }
   ~WindowRig() { window.reset(); }
 

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{{"--kind", "mouse", "select", "x"}, 1, "not a profile number"},
                       Refusal{{"--kind", "mouse", "--profile", "9", "copy"}, 1, "no profile 9"},
                       Refusal{{"--kind", "mouse", "rename"}, 1, "takes 1 operand"},
-                      Refusal{{"--kind", "mouse", "import", "/nonexistent.json"}, 5, "not a profile"},
+                      Refusal{{"--kind", "mouse", "import", "/nonexistent.json"}, 5, "cannot be read as a profile (profile_import_unreadable_text)"},
                       Refusal{{"--kind", "headset", "reset"}, 5, "(profile_default_missing_text)"}));
 
 // The device side of a selection, recorded.
