@@ -166,9 +166,11 @@ def ui_icons():
         d.line([s(10 + 6 * math.cos(a)), s(10 + 6 * math.sin(a)), s(10 + 8.6 * math.cos(a)),
                 s(10 + 8.6 * math.sin(a))], fill=WHITE, width=s(2.2))
     save(img, 20, "common/settings.png")
+    # Combo-box arrows: a solid light triangle (a thin grey line all but
+    # vanished once scaled down to the arrow's 10 px).
     for name, pts in (("arrow_up", [(5, 13), (10, 7), (15, 13)]), ("arrow_down", [(5, 7), (10, 13), (15, 7)])):
         img, d = canvas(20)
-        d.line([(s(x), s(y)) for x, y in pts], fill=GREY, width=s(2), joint="curve")
+        d.polygon([(s(x), s(y)) for x, y in pts], fill=(200, 205, 216, 255))
         save(img, 20, f"common/{name}.png")
     img, d = canvas(20)
     d.ellipse([s(4), s(4), s(16), s(16)], outline=ACCENT, width=s(1.6))
