@@ -22,16 +22,18 @@ bool key_cap_fits(const QString& text, const QFont& font, const QSize& size) {
 namespace {
 
 constexpr const char* kCapNameProperty = "keyCapName";
+constexpr int kKeyCapSpare = 2;
 
 // The window's font reaches a button later than its label is made (a
 // language switch, the style sheet's polish): the label is fitted again
-// whenever the button's font family changes, so that switching to a wider
+// whenever the button's font or size changes, so that switching to a wider
 // font and back gives the same label and size as before.
 class CapRefitter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FontChange && !fitting_) {
+    const bool refit = event->type() == QEvent::FontChange || event->type() == QEvent::Resize;
+    if (refit && !fitting_) {
       auto* button = static_cast<QPushButton*>(watched);
       fitting_ = true;  // the fit sets the button's font again
       set_key_cap(button, button->property(kCapNameProperty).toString());
@@ -60,11 +62,16 @@ void set_key_cap(QPushButton* button, const QString& name) {
   QFont font = button->font();
   const QString wrapped = key_cap_label(name);
   const QString one_line = name.simplified();
+  // The label is chosen with room to spare: the family can still change under
+  // it (a language's font arriving through the style sheet), and the lines of
+  // some families stand taller at the same pixel size.
+  const QSize room = button->size() - QSize(0, 2 * kKeyCapSpare);
   for (int px = kKeyCapPixelSize; px >= kMinKeyCapPixelSize; --px) {
     font.setPixelSize(px);
-    // A short name stays on one line ("Num ."), a longer one takes two.
-    for (const QString& label : {one_line, wrapped}) {
-      if (key_cap_fits(label, font, button->size())) {
+    // A name of several words takes a line each when they fit: short lines
+    // keep fitting when the font family changes under the label later.
+    for (const QString& label : {wrapped, one_line}) {
+      if (key_cap_fits(label, font, room)) {
         set_cap_size(button, px);
         button->setText(label);
         return;

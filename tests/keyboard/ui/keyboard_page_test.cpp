@@ -2,6 +2,7 @@
 // simulated keyboard's memory and the profile file hold afterwards.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -241,7 +242,9 @@ TEST_F(KeyboardPageTest, EveryKeyShowsItsWholeNameInEveryLanguageAtTheWindowsSiz
                                   std::to_string(id) + ": \"" + b->text().toStdString() + "\"";
         EXPECT_FALSE(b->text().trimmed().isEmpty()) << where;
         EXPECT_FALSE(b->text().contains(ellipsis)) << where;
-        EXPECT_TRUE(key_cap_fits(b->text(), b->font(), b->size())) << where;
+        EXPECT_TRUE(key_cap_fits(b->text(), b->font(), b->size()))
+            << where << " in " << b->font().family().toStdString() << " " << QFontInfo(b->font()).pixelSize()
+            << " px on " << b->width() << "x" << b->height();
         if (std::string_view(prefix) == "key_%1") {
           EXPECT_EQ(cut_by(b), "") << where;
         }
