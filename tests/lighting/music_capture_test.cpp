@@ -27,7 +27,11 @@ class BandWatch {
   void packet(std::span<const int16_t> samples) {
     const Spectrum s = fft_.analyse(samples);
     std::lock_guard lock(m_);
-    for (size_t k = 1; k < kSpectrumBins; ++k) peak_[k / kBinsPerBand] = std::max(peak_[k / kBinsPerBand], s[k]);
+    last_ = {};
+    for (size_t k = 1; k < kSpectrumBins; ++k) {
+      peak_[k / kBinsPerBand] = std::max(peak_[k / kBinsPerBand], s[k]);
+      last_[k / kBinsPerBand] = std::max(last_[k / kBinsPerBand], s[k]);
+    }
     ++packets_;
     cv_.notify_all();
   }
@@ -36,10 +40,15 @@ class BandWatch {
     peak_ = {};
     packets_ = 0;
   }
-  // Waits (up to a generous real-time limit) until `band` stands out.
+  // Waits (up to a generous real-time limit) until `band` stands out in the
+  // latest packet (a click while the stream moves to another sink must not
+  // outweigh the tone for good).
   bool wait_for_band(size_t band) {
     std::unique_lock lock(m_);
-    return cv_.wait_for(lock, 10s, [&] { return loudest() == band && peak_[band] > 2000; });
+    return cv_.wait_for(lock, 20s, [&] {
+      return static_cast<size_t>(std::max_element(last_.begin(), last_.end()) - last_.begin()) == band &&
+             last_[band] > 2000;
+    });
   }
   bool wait_for_packets(int n) {
     std::unique_lock lock(m_);
@@ -52,6 +61,7 @@ class BandWatch {
   std::mutex m_;
   std::condition_variable cv_;
   KeyboardBands peak_{};
+  KeyboardBands last_{};
   int packets_ = 0;
 };
 
