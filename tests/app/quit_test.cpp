@@ -39,8 +39,10 @@ TEST_P(CloseTest, CloseHidesToTheTrayOrQuits) {
   EXPECT_FALSE(rig.window->isVisible());
   EXPECT_FALSE(rig.window->isMinimized());
   EXPECT_EQ(exits.count(), GetParam().quits ? 1 : 0);
-  EXPECT_EQ(rig.entry(kKeyboardKind)->device->command_link().connected(), !GetParam().quits)
-      << "quitting lets the devices go; hiding keeps them";
+  // Quitting shuts the devices down (their entries may be gone already).
+  const DeviceEntry* entry = rig.entry(kKeyboardKind);
+  const bool connected = entry != nullptr && entry->device->command_link().connected();
+  EXPECT_EQ(connected, !GetParam().quits) << "quitting lets the devices go; hiding keeps them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, CloseTest,
