@@ -102,27 +102,19 @@ const Row* find_row(int kind_code, int mode) {
   return fallback;
 }
 
+// The two direction texts of each kind of movement, by `Texts`.
+constexpr std::array<std::array<std::string_view, 2>, 5> kDirectionTexts = {{
+    {"light_set_right_to_left_text", "light_set_left_to_right_text"},
+    {"light_set_clockwise_text", "light_set_anticlockwise_text"},
+    {"light_set_down_to_up_text", "light_set_up_to_down_text"},
+    {"light_set_up_to_down_text", "light_set_down_to_up_text"},
+    {"light_set_outside_to_inside_text", "light_set_inside_to_outside_text"},
+}};
+
 void set_texts(PanelState& s, Texts t) {
-  switch (t) {
-    case Texts::sideways:
-      break;
-    case Texts::clockwise:
-      s.first_direction_text = "light_set_clockwise_text";
-      s.second_direction_text = "light_set_anticlockwise_text";
-      break;
-    case Texts::down_up:
-      s.first_direction_text = "light_set_down_to_up_text";
-      s.second_direction_text = "light_set_up_to_down_text";
-      break;
-    case Texts::up_down:
-      s.first_direction_text = "light_set_up_to_down_text";
-      s.second_direction_text = "light_set_down_to_up_text";
-      break;
-    case Texts::outside_in:
-      s.first_direction_text = "light_set_outside_to_inside_text";
-      s.second_direction_text = "light_set_inside_to_outside_text";
-      break;
-  }
+  const auto& texts = kDirectionTexts[static_cast<size_t>(t)];
+  s.first_direction_text = texts[0];
+  s.second_direction_text = texts[1];
 }
 
 }  // namespace
