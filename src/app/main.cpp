@@ -139,8 +139,9 @@ int main(int argc, char** argv) {
   }
 
   // The window comes up at once; devices fill it in as discovery finds them,
-  // instead of holding it back until the first one is attached.
-  if (!options.isSet(background)) window.bring_to_front();
+  // instead of holding it back until the first one is attached. A background
+  // start on a desktop without a tray is shown too, before the bus can ask.
+  if (!window.background_start()) window.bring_to_front();
 
   Tray tray(window);
   tray.show();

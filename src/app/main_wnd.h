@@ -96,6 +96,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // While started with --background, device messages do not pop the window
   // up. Without a tray there would be no way to the window: it shows.
   void set_background_start(bool on) { background_start_ = on && tray_available_(); }
+  bool background_start() const { return background_start_; }
   // Whether the desktop has a tray (the close button hides to it; without
   // one, closing the window quits). Tests choose.
   void set_tray_check(std::function<bool()> check) { tray_available_ = std::move(check); }
