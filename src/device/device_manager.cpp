@@ -220,7 +220,14 @@ void DeviceManager::switch_connection(size_t slot) {
   DeviceLink& link = device.command_link();
   // A query still running on the other path ends first (it holds the
   // exchange lock while it waits); the switch asks again as it needs.
-  if (entry->worker && entry->worker->busy()) stop_worker(entry);
+  if (entry->worker && entry->worker->busy()) {
+    stop_worker(entry);
+    // A timed power read ended with it: the timer goes on.
+    if (entry->timed_power_read_out) {
+      entry->timed_power_read_out = false;
+      arm_power_timer(entry);
+    }
+  }
   const bool was_on_receiver = link.on_receiver();
   const std::string new_path = was_on_receiver ? row.path : slots_.get(row.partner).path;
   int opened;
@@ -253,8 +260,7 @@ void DeviceManager::switch_connection(size_t slot) {
             // The device went away while it was asked: nothing is left to do.
             if (!entry->device->command_link().connected()) return;
             log::debug("获取2");
-            entry->device->ReadPower();
-            finish_switch_to_receiver(entry, answered);
+            read_power(entry, [this, entry, answered] { finish_switch_to_receiver(entry, answered); });
           });
       return;
     }
@@ -264,7 +270,7 @@ void DeviceManager::switch_connection(size_t slot) {
     start_first_read(entry, milliseconds(500));
     set_reachable(entry->kind_row, true);
     if (close_waiting_window) close_waiting_window();
-    if (device.battery()) device.ReadPower();
+    if (device.battery()) read_power(entry);
   }
 }
 
@@ -513,9 +519,28 @@ void DeviceManager::on_lighting_tick(DeviceEntry* entry) {
 }
 
 void DeviceManager::on_power_timer(DeviceEntry* entry) {
-  entry->device->ReadPower();
+  // The next read is 5 s after this one ends, as when the read ran here.
+  entry->timed_power_read_out = true;
+  read_power(entry, [this, entry] {
+    entry->timed_power_read_out = false;
+    arm_power_timer(entry);
+  });
+}
+
+void DeviceManager::arm_power_timer(DeviceEntry* entry) {
   if (entry->device->battery())
     loop_.start_timer(entry, entry_timer::kPower, milliseconds(5000), [this, entry] { on_power_timer(entry); });
+}
+
+void DeviceManager::read_power(DeviceEntry* entry, std::function<void()> then) {
+  CTarnUSBDevice& device = *entry->device;
+  worker_of(entry).run<std::optional<PowerStatusBytes>>(
+      [&device] { return device.FetchPower(); },
+      // Losing the device stops its worker: this does not run then.
+      [entry, then = std::move(then)](const std::optional<PowerStatusBytes>& status) {
+        if (status) entry->device->ShowPower(*status);
+        if (then) then();
+      });
 }
 
 void DeviceManager::on_presence_timer(DeviceEntry* entry) {
@@ -531,7 +556,7 @@ void DeviceManager::on_presence_timer(DeviceEntry* entry) {
     if (answers && !entry->visible) {
       log::debug("2.4gcesvdfherhue  12312423 123342341");
       set_reachable(entry->kind_row, true);
-      if (device.battery()) device.ReadPower();
+      if (device.battery()) read_power(entry);
     } else if (!answers && entry->visible) {
       log::debug("2.4gcesvdfherhue");
       set_reachable(entry->kind_row, false);

@@ -39,6 +39,9 @@ struct DeviceEntry {
   bool selected = false;
   // Runs what waits on the device (the wireless queries), from attach to loss.
   std::unique_ptr<DeviceWorker> worker;
+  // The timed power read is out on the worker; the timer is armed again
+  // when it ends.
+  bool timed_power_read_out = false;
 };
 
 using DeviceCreator = std::function<std::unique_ptr<CTarnUSBDevice>(size_t kind_row)>;
@@ -120,6 +123,10 @@ class DeviceManager final : public DiscoveryHandler {
   void start_lighting_tick(DeviceEntry* entry);
   void on_lighting_tick(DeviceEntry* entry);
   void on_power_timer(DeviceEntry* entry);
+  // The power read's exchanges on the device's worker, the status shown on
+  // the main loop, then `then` (unless the device went away meanwhile).
+  void read_power(DeviceEntry* entry, std::function<void()> then = {});
+  void arm_power_timer(DeviceEntry* entry);
   void on_presence_timer(DeviceEntry* entry);
 
   MainLoop& loop_;

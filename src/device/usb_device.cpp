@@ -174,10 +174,14 @@ int CTarnUSBDevice::read_current_config(uint32_t block_length, uint32_t stride) 
   return r;
 }
 
-void CTarnUSBDevice::read_power_status() {
-  std::array<uint8_t, 6> status{};
-  if (read_status(command_link_, status, 0) != result::kSuccess) return;
+std::optional<PowerStatusBytes> CTarnUSBDevice::read_power_status() {
+  PowerStatusBytes status{};
+  if (read_status(command_link_, status, 0) != result::kSuccess) return std::nullopt;
   status[3] = command_link_.on_receiver() ? 1 : 0;
+  return status;
+}
+
+void CTarnUSBDevice::ShowPower(const PowerStatusBytes& status) {
   if (view_) view_->show_power_status(*this, status);
   events_.on_power_status(status[4]);
 }

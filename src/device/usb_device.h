@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@
 #include "profile/profile_records.h"
 
 namespace corvane {
+
+// A power read's status bytes (byte 3: on the receiver, byte 4: the charge).
+using PowerStatusBytes = std::array<uint8_t, 6>;
 
 // Where a key press or release reported by the device goes (the lighting
 // engine's key reactions): the key position, and 1 press or 2 release. A
@@ -64,7 +68,14 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   virtual void RereadConfig() {}
   virtual int Spare1() { return 0; }
   virtual int Spare2() { return 0; }
-  virtual void ReadPower() {}
+  // The power read in two halves: the device's exchanges (they wait on a
+  // sleeping device, so the device's worker may run them) and showing what
+  // they read, on the main loop. Nothing when the device did not answer.
+  virtual std::optional<PowerStatusBytes> FetchPower() { return std::nullopt; }
+  void ShowPower(const PowerStatusBytes& status);
+  void ReadPower() {
+    if (const auto status = FetchPower()) ShowPower(*status);
+  }
   virtual bool IsReachable() { return true; }
   // Loads the active profile: paths, the file (repaired from the default
   // profile when needed), the key list, the lighting and the kind's values.
@@ -172,7 +183,7 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
     events_.on_firmware_outdated(product_id, version);
   }
   // The common power read: 6 status bytes at address 0, byte 3 marking the receiver.
-  void read_power_status();
+  std::optional<PowerStatusBytes> read_power_status();
   void set_device_info(const std::array<uint8_t, kDeviceInfoSize>& info) { device_info_ = info; }
   std::vector<uint8_t>& mutable_key_table() { return key_table_; }
   std::vector<uint8_t>& mutable_key_attributes() { return key_attributes_; }

@@ -263,10 +263,10 @@ void CTarnKeyboardDevice::RereadConfig() {
   read_configuration();
 }
 
-void CTarnKeyboardDevice::ReadPower() {
+std::optional<PowerStatusBytes> CTarnKeyboardDevice::FetchPower() {
   DeviceLink& link = command_link();
-  if (!link.connected() || power_suspended() || !query_wireless(link)) return;
-  read_power_status();
+  if (!link.connected() || power_suspended() || !query_wireless(link)) return std::nullopt;
+  return read_power_status();
 }
 
 bool CTarnKeyboardDevice::IsReachable() {

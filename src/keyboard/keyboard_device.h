@@ -51,7 +51,7 @@ class CTarnKeyboardDevice : public LitDevice {
   const char* ClassName() const override { return "TarnKeyboardDevice"; }
   void ReadState() override;
   void RereadConfig() override;
-  void ReadPower() override;
+  std::optional<PowerStatusBytes> FetchPower() override;
   bool IsReachable() override;
   int ReloadProfile() override { return load_profile(/*reload=*/true); }
   // The lists, the frame interval (stored and saved), then the page.

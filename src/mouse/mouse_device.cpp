@@ -293,10 +293,10 @@ int CTarnMouseDevice::ApplyKeyAssignment() {
   return macro_result_ < 0 ? result::kWriteFailed : r;
 }
 
-void CTarnMouseDevice::ReadPower() {
+std::optional<PowerStatusBytes> CTarnMouseDevice::FetchPower() {
   DeviceLink& link = command_link();
-  if (!link.connected() || power_suspended() || !query_wireless(link)) return;
-  read_power_status();
+  if (!link.connected() || power_suspended() || !query_wireless(link)) return std::nullopt;
+  return read_power_status();
 }
 
 bool CTarnMouseDevice::IsReachable() {
@@ -361,8 +361,9 @@ int CTarnMousePadDevice::WriteConfig() {
   return r != result::kSuccess ? r : end;
 }
 
-void CTarnMousePadDevice::ReadPower() {
-  if (command_link().connected()) read_power_status();
+std::optional<PowerStatusBytes> CTarnMousePadDevice::FetchPower() {
+  if (!command_link().connected()) return std::nullopt;
+  return read_power_status();
 }
 
 }  // namespace corvane

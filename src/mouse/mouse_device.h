@@ -48,7 +48,7 @@ class CTarnMouseDevice : public LitDevice {
   // The mouse's current block: its lighting and active stage go into the
   // profile, which is saved; a failed read changes nothing.
   void RereadConfig() override;
-  void ReadPower() override;
+  std::optional<PowerStatusBytes> FetchPower() override;
   bool IsReachable() override;
   void RefreshPage() override;
   // Builds the settings block from the profile and writes it (on-board
@@ -143,7 +143,7 @@ class CTarnMousePadDevice : public LitDevice {
   // The pad's current block: its first 21 bytes are kept, with mode and speed
   // as list position and speed step.
   void RereadConfig() override;
-  void ReadPower() override;
+  std::optional<PowerStatusBytes> FetchPower() override;
   // 0x01, the kept block at on-board profile 0 with the mode's value and
   // 5 − speed, 0x02. Nothing is sent without a pad: 0.
   int WriteConfig() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,9 +28,12 @@ struct Outcome {
   bool presence_timer = false;
   bool first_read_timer = false;
   std::vector<int> pauses;
+  std::vector<std::array<uint8_t, 6>> shown;  // power status on the page
+  std::vector<int> power;                     // and in the window
+  bool power_timer = false;
 };
 
-enum class Scenario { first_read, presence_check, cable_unplugged };
+enum class Scenario { first_read, presence_check, cable_unplugged, power_timer, presence_regained };
 
 // A mouse with cable and receiver; the scenario's wireless queries run with
 // the mouse awake or asleep.
@@ -65,10 +69,38 @@ Outcome run(Scenario scenario, bool asleep, DeviceWorker::Threading threading) {
       settle_after([&] { rig.pass(); });
       break;
     }
+    case Scenario::power_timer:
+      // One worker step per advance, so that each continuation runs at the
+      // same virtual time in both ways of running.
+      rig.pass();
+      settle_after([&] { rig.advance(500); });   // first read
+      settle_after([&] { rig.advance(50); });    // first power read
+      settle_after([&] { rig.advance(1950); });  // presence check
+      settle_after([&] { rig.advance(3000); });  // presence check
+      rig.sim.set_asleep(mouse, asleep);
+      rig.sim.clear_traffic();
+      settle_after([&] { rig.advance(50); });  // the timed power read, 5 s after the first
+      break;
+    case Scenario::presence_regained:
+      rig.pass();
+      settle_after([&] { rig.advance(500); });
+      settle_after([&] { rig.advance(50); });
+      rig.sim.set_asleep(mouse, true);
+      settle_after([&] { rig.advance(1950); });  // hidden
+      rig.sim.set_asleep(mouse, asleep);
+      rig.sim.clear_traffic();
+      settle_after([&] { rig.advance(3000); });  // asked again: shown with its power read
+      break;
   }
-  return {rig.sim.frames_written(receiver), rig.events.reachable_log, rig.mouse().visible,
-          rig.timer(rig.mouse(), entry_timer::kPresence), rig.timer(rig.mouse(), entry_timer::kFirstRead),
-          rig.pauses};
+  return {rig.sim.frames_written(receiver),
+          rig.events.reachable_log,
+          rig.mouse().visible,
+          rig.timer(rig.mouse(), entry_timer::kPresence),
+          rig.timer(rig.mouse(), entry_timer::kFirstRead),
+          rig.pauses,
+          rig.events.shown,
+          rig.events.power,
+          rig.timer(rig.mouse(), entry_timer::kPower)};
 }
 
 TEST(DeviceWorker, WirelessQueriesKeepTheirFramesAndOutcomesOnTheWorker) {
@@ -77,14 +109,19 @@ TEST(DeviceWorker, WirelessQueriesKeepTheirFramesAndOutcomesOnTheWorker) {
     Scenario scenario;
     bool asleep;
     bool visible;  // the entry afterwards
+    size_t shown;  // power reads shown on the page
   } cases[] = {
-      {"first read, awake", Scenario::first_read, false, true},
-      {"first read, asleep", Scenario::first_read, true, false},
-      {"presence check, awake", Scenario::presence_check, false, true},
-      {"presence check, asleep", Scenario::presence_check, true, false},
-      {"cable unplugged, awake", Scenario::cable_unplugged, false, true},
+      {"first read, awake", Scenario::first_read, false, true, 0},
+      {"first read, asleep", Scenario::first_read, true, false, 0},
+      {"presence check, awake", Scenario::presence_check, false, true, 1},
+      {"presence check, asleep", Scenario::presence_check, true, false, 0},
+      {"cable unplugged, awake", Scenario::cable_unplugged, false, true, 1},
       // Still shown: the presence check 2 s later hides it.
-      {"cable unplugged, asleep", Scenario::cable_unplugged, true, true},
+      {"cable unplugged, asleep", Scenario::cable_unplugged, true, true, 0},
+      {"timed power read, awake", Scenario::power_timer, false, true, 2},
+      {"timed power read, asleep", Scenario::power_timer, true, true, 1},
+      {"presence regained", Scenario::presence_regained, false, true, 2},
+      {"presence not regained", Scenario::presence_regained, true, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +135,10 @@ TEST(DeviceWorker, WirelessQueriesKeepTheirFramesAndOutcomesOnTheWorker) {
     EXPECT_EQ(worker.presence_timer, here.presence_timer);
     EXPECT_EQ(worker.first_read_timer, here.first_read_timer);
     EXPECT_EQ(worker.pauses, here.pauses);
+    EXPECT_EQ(worker.shown, here.shown);
+    EXPECT_EQ(worker.power, here.power);
+    EXPECT_EQ(worker.power_timer, here.power_timer);
+    EXPECT_EQ(worker.shown.size(), c.shown);
   }
 }
 
@@ -111,7 +152,8 @@ TEST(DeviceWorker, SleepingMouseKeepsTheGuiThreadFreeAndIsHidden) {
   rig.pass();
   rig.advance(500);
   ASSERT_TRUE(rig.settle());
-  rig.advance(100);  // the first power read (still on the GUI thread) while the mouse is awake
+  rig.advance(100);  // the first power read while the mouse is awake
+  ASSERT_TRUE(rig.settle());
   ASSERT_TRUE(rig.mouse().visible);
 
   rig.sim.set_timing(mouse, kRealisticTiming);
@@ -175,7 +217,8 @@ TEST(DeviceWorker, UnpluggingTheReceiverEndsTheQueryAndItsThread) {
   rig.pass();
   rig.advance(500);
   ASSERT_TRUE(rig.settle());
-  rig.advance(100);  // the first power read (still on the GUI thread) while the mouse is awake
+  rig.advance(100);  // the first power read while the mouse is awake
+  ASSERT_TRUE(rig.settle());
   const size_t reachable_events = rig.events.reachable_log.size();
 
   rig.sim.set_timing(mouse, kRealisticTiming);
@@ -191,6 +234,77 @@ TEST(DeviceWorker, UnpluggingTheReceiverEndsTheQueryAndItsThread) {
   rig.advance(4000);  // up to the next power read, which finds no device
   EXPECT_EQ(rig.events.reachable_log.size(), reachable_events) << "no answer of the ended query is acted on";
   EXPECT_FALSE(rig.timer(rig.mouse(), entry_timer::kPresence));
+}
+
+// Runs a mouse behind the receiver up to just before its second, timed power
+// read (5.55 s after plugging), then puts it to sleep with real timing.
+void run_to_timed_power_read(DiscoveryRig& rig, SimDeviceId mouse) {
+  rig.pass();
+  for (int step : {500, 50, 1950, 3000}) {
+    rig.advance(step);
+    ASSERT_TRUE(rig.settle());
+  }
+  ASSERT_EQ(rig.events.shown.size(), 1u) << "the first power read, awake";
+  ASSERT_TRUE(rig.timer(rig.mouse(), entry_timer::kPower));
+  rig.sim.set_timing(mouse, kRealisticTiming);
+  rig.sim.set_asleep(mouse, true);
+}
+
+TEST(DeviceWorker, TimedPowerReadOfASleepingMouseWaitsOnTheWorker) {
+  DiscoveryRig rig(DeviceWorker::Threading::own_thread);
+  auto clock = std::make_shared<VirtualSimClock>();
+  rig.sim.set_clock(clock);
+  const SimDeviceId mouse = rig.sim.add_device(sim_mouse_spec());
+  rig.sim.plug(mouse, SimLinkKind::receiver);
+  run_to_timed_power_read(rig, mouse);
+  const microseconds gui_before = clock->spent_by(std::this_thread::get_id());
+  const microseconds all_before = clock->spent_total();
+
+  rig.advance(50);
+  ASSERT_TRUE(rig.settle());
+  EXPECT_EQ(clock->spent_by(std::this_thread::get_id()), gui_before) << "no wire time on the GUI thread";
+  EXPECT_EQ(clock->spent_total() - all_before, microseconds(2000) + milliseconds(2 * 5000))
+      << "the power read's query went unanswered; its status read was not sent";
+  EXPECT_EQ(rig.events.shown.size(), 1u) << "nothing shown for a mouse that did not answer";
+  EXPECT_EQ(rig.events.power.size(), 1u);
+  EXPECT_TRUE(rig.timer(rig.mouse(), entry_timer::kPower)) << "the next read 5 s after this one";
+  const std::vector<std::pair<size_t, bool>> busy = {{kMouseKind, true}, {kMouseKind, false}};
+  ASSERT_GE(rig.events.busy_log.size(), 2u);
+  EXPECT_TRUE(std::equal(busy.begin(), busy.end(), rig.events.busy_log.end() - 2)) << "the page showed the wait";
+}
+
+// The timed power read waits on the silent mouse when the receiver is
+// unplugged, or the mouse's cable plugged (which ends what runs on the receiver).
+TEST(DeviceWorker, TimedPowerReadEndsWhenTheMouseMoves) {
+  const struct {
+    const char* name;
+    bool plug_cable;  // else the receiver is unplugged
+  } cases[] = {{"receiver unplugged", false}, {"cable plugged", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiscoveryRig rig(DeviceWorker::Threading::own_thread);
+    auto clock = std::make_shared<HeldClock>();
+    rig.sim.set_clock(clock);
+    const SimDeviceId mouse = rig.sim.add_device(sim_mouse_spec());
+    const std::string receiver = rig.sim.plug(mouse, SimLinkKind::receiver);
+    run_to_timed_power_read(rig, mouse);
+    rig.advance(50);
+    ASSERT_TRUE(clock->wait_parked(std::chrono::seconds(10))) << "the worker waits on the silent mouse";
+
+    if (c.plug_cable) {
+      rig.sim.set_asleep(mouse, false);
+      rig.sim.plug(mouse, SimLinkKind::cable);
+    } else {
+      rig.sim.unplug(receiver);
+    }
+    rig.pass();
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.events.shown.size(), c.plug_cable ? 2u : 1u) << "only the cable's own power read is shown";
+    EXPECT_EQ(rig.timer(rig.mouse(), entry_timer::kPower), c.plug_cable) << "the timed reads go on on the cable";
+    if (!c.plug_cable) {
+      EXPECT_EQ(rig.mouse().worker, nullptr) << "the worker's thread ended";
+    }
+  }
 }
 
 }  // namespace
