@@ -1,16 +1,18 @@
 // The headset's Linux sound layer against a real USB sound card. The guest's
 // init makes a UAC2 gadget with the headset's USB identifiers (a microphone
-// with a volume and a mute control) on a dummy_hcd port of its own and names
-// its configfs folder and port in CORVANE_GUEST_HEADSET_GADGET and
-// CORVANE_GUEST_HEADSET_UDC; snd-usb-audio binds it on the host side. What
-// reached the card is checked with the kernel's own card list and amixer,
-// apart from our code.
+// with a volume and a mute control) on USB/IP's virtual device controller and
+// names the controller in CORVANE_GUEST_HEADSET_UDC; these cases plug the card
+// by linking that controller to USB/IP's virtual host controller, where
+// snd-usb-audio binds it. What reached the card is checked with the kernel's
+// own card list and amixer, apart from our code.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -47,12 +49,41 @@ std::optional<int> kernel_card(uint16_t vid, uint16_t pid) {
   return std::nullopt;
 }
 
-// Binds the gadget to its port ("" unbinds it): the card is plugged or pulled.
+bool write_sysfs(const std::string& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
+
+const std::string kVirtualHost = "/sys/devices/platform/vhci_hcd.0";
+constexpr const char* kHighSpeedPort0 = "0";
+
+// Links the gadget's virtual device controller to port 0 of the virtual host
+// controller over a local stream socket, as USB/IP does over the network. The
+// kernel keeps both ends; ours are closed.
+bool link_card() {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  const std::string device = "/sys/devices/platform/" + env("CORVANE_GUEST_HEADSET_UDC");
+  // port, socket, device id (bus 1, device 2), USB_SPEED_HIGH
+  const bool ok = write_sysfs(device + "/usbip_sockfd", std::to_string(ends[0])) &&
+                  write_sysfs(kVirtualHost + "/attach", std::string(kHighSpeedPort0) + " " +
+                                                            std::to_string(ends[1]) + " 65538 3");
+  close(ends[0]);
+  close(ends[1]);
+  return ok;
+}
+
+// Plugs the card in or pulls it out, and waits until the kernel's card list
+// says so. A link just pulled may still be winding down on the device side:
+// linking again is retried until it is taken.
 bool plug_card(bool plugged) {
-  std::ofstream udc(env("CORVANE_GUEST_HEADSET_GADGET") + "/UDC");
-  udc << (plugged ? env("CORVANE_GUEST_HEADSET_UDC") : "") << '\n';
-  udc.flush();
-  return udc.good() && eventually([&] { return kernel_card(kHeadsetVendor, kHeadsetProduct).has_value() == plugged; });
+  auto there = [] { return kernel_card(kHeadsetVendor, kHeadsetProduct).has_value(); };
+  if (there() == plugged) return true;
+  if (plugged ? !eventually(link_card) : !write_sysfs(kVirtualHost + "/detach", kHighSpeedPort0)) return false;
+  return eventually([&] { return there() == plugged; });
 }
 
 std::string output_of(const std::string& command) {
@@ -76,6 +107,7 @@ struct AmixerChannel {
 std::vector<AmixerChannel> amixer_capture(int card, const std::string& control) {
   const std::string out = output_of("amixer -c " + std::to_string(card) + " sget '" + control + "'");
   static const std::regex line(R"(: Capture -?\d+ \[(\d+)%\] \[(-?[0-9.]+)dB\] \[(on|off)\])");
+  std::printf("  amixer -c %d sget '%s':\n%s", card, control.c_str(), out.c_str());
   std::vector<AmixerChannel> channels;
   for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
     channels.push_back({std::stoi((*it)[1]), (*it)[2], (*it)[3]});
@@ -86,7 +118,7 @@ std::vector<AmixerChannel> amixer_capture(int card, const std::string& control) 
 class HeadsetCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!on_usb() || env("CORVANE_GUEST_HEADSET_GADGET").empty())
+    if (!on_usb() || env("CORVANE_GUEST_HEADSET_UDC").empty())
       GTEST_SKIP() << "this guest has no headset gadget";
     ASSERT_TRUE(plug_card(true)) << "the headset's sound card did not appear";
   }

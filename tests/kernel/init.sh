@@ -139,13 +139,14 @@ run_transport() {
 }
 
 # The headset's own sound card: a UAC2 function with the headset's USB
-# identifiers on a dummy_hcd port of its own (the simulated connections take
-# ports 0..4), bound by snd-usb-audio on the host side. What the gadget plays
-# (p_) is what the host captures: the headset's microphone, with its volume
-# and mute; c_ is the host's playback side.
+# identifiers. dummy_hcd offers no isochronous endpoints, so it sits on
+# USB/IP's virtual device controller (usbip-vudc); the headset test links that
+# to the virtual host controller (vhci-hcd), where snd-usb-audio binds it.
+# What the gadget plays (p_) is what the host captures: the headset's
+# microphone, with its volume and mute; c_ is the host's playback side.
 HEADSET_GADGET=/sys/kernel/config/usb_gadget/headset
-HEADSET_UDC=dummy_udc.5
-SOUND_MODULES="soundcore snd snd-timer snd-pcm snd-hwdep snd-seq-device snd-rawmidi snd-usbmidi-lib mc snd-usb-audio u_audio usb_f_uac2"
+HEADSET_UDC=usbip-vudc.0
+SOUND_MODULES="soundcore snd snd-timer snd-pcm snd-hwdep snd-seq-device snd-rawmidi snd-usbmidi-lib mc snd-usb-audio u_audio usb_f_uac2 usbip-core vhci-hcd usbip-vudc"
 # 0 made, 1 failed, 2 this kernel cannot make it (LACKING says what is missing).
 make_headset_card() {
   LACKING=
@@ -167,9 +168,9 @@ headset_card() {
   make_headset_card
   case $? in
     0) pass "usb/headset sound card made"
-       export CORVANE_GUEST_HEADSET_GADGET=$HEADSET_GADGET CORVANE_GUEST_HEADSET_UDC=$HEADSET_UDC ;;
+       export CORVANE_GUEST_HEADSET_UDC=$HEADSET_UDC ;;
     2) echo "corvane-guest: no headset sound card, this kernel lacks:$LACKING" ;;
-    *) fail "usb/headset sound card made" ;;
+    *) fail "usb/headset sound card made"; dmesg | tail -15 | sed 's/^/  kernel: /' ;;
   esac
 }
 
@@ -177,10 +178,9 @@ if check "uhid/modules" load hid uhid hid-generic && [ "$(arg uhid)" != 0 ]; the
   run_transport uhid
 fi
 if [ "$(arg usb)" != 0 ] && [ -e /lib/modules/dummy_hcd.ko ]; then
-  # One dummy_hcd instance, and so one USB port, per simulated connection,
-  # and one for the headset's sound card.
+  # One dummy_hcd instance, and so one USB port, per simulated connection.
   if load usb-common usbcore udc-core configfs libcomposite usb_f_hid usb_f_ss_lb usbhid && \
-     insmod /lib/modules/dummy_hcd.ko num=6 && mount -t configfs none /sys/kernel/config; then
+     insmod /lib/modules/dummy_hcd.ko num=5 && mount -t configfs none /sys/kernel/config; then
     pass "usb/modules"
     headset_card
     run_transport usb --usb
