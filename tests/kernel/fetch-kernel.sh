@@ -54,6 +54,15 @@ wanted=(
   "$m/fs/configfs/configfs.ko*" "$m/drivers/usb/gadget/libcomposite.ko*"
   "$m/drivers/usb/gadget/function/usb_f_hid.ko*" "$m/drivers/usb/gadget/function/usb_f_ss_lb.ko*"
   "$m/drivers/hid/usbhid/usbhid.ko*"
+  # The headset's sound card: f_uac2 (with u_audio) makes a USB sound card,
+  # snd-usb-audio binds it on the host side; the rest is what they depend on.
+  # dummy_hcd has no isochronous endpoints, so this gadget sits on USB/IP's
+  # virtual device controller, linked to its virtual host controller.
+  "$m/sound/soundcore.ko*" "$m/sound/core/snd.ko*" "$m/sound/core/snd-timer.ko*" "$m/sound/core/snd-pcm.ko*"
+  "$m/sound/core/snd-hwdep.ko*" "$m/sound/core/snd-seq-device.ko*" "$m/sound/core/snd-rawmidi.ko*"
+  "$m/drivers/media/mc/mc.ko*" "$m/sound/usb/snd-usbmidi-lib.ko*" "$m/sound/usb/snd-usb-audio.ko*"
+  "$m/drivers/usb/gadget/function/u_audio.ko*" "$m/drivers/usb/gadget/function/usb_f_uac2.ko*"
+  "$m/drivers/usb/usbip/usbip-core.ko*" "$m/drivers/usb/usbip/vhci-hcd.ko*" "$m/drivers/usb/usbip/usbip-vudc.ko*"
 )
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -1,8 +1,8 @@
 #!/bin/sh
 # PID 1 of the test guest. Serves the simulated devices to the kernel, first
-# through uhid, then as USB gadgets on dummy_hcd (when the modules are there),
-# and runs corvane-ctl, the backend test program and the link benchmark
-# against them. Every case prints "corvane-guest: PASS <name>" or
+# through uhid, then as USB gadgets on dummy_hcd (when the modules are there,
+# with the headset's sound card as a USB audio gadget beside them), and runs
+# corvane-ctl, the backend test program and the link benchmark against them. Every case prints "corvane-guest: PASS <name>" or
 # "corvane-guest: FAIL <name>"; the last lines are the tally and
 # "corvane-guest: RESULT PASS" or "... RESULT FAIL".
 export PATH=/bin
@@ -138,6 +138,42 @@ run_transport() {
   sed 's/^/  simdev: /' /tmp/simdev-$t.log
 }
 
+# The headset's own sound card: a UAC2 function with the headset's USB
+# identifiers. dummy_hcd offers no isochronous endpoints, so it sits on
+# USB/IP's virtual device controller (usbip-vudc); the headset test links that
+# to the virtual host controller (vhci-hcd), where snd-usb-audio binds it.
+# What the gadget plays (p_) is what the host captures: the headset's
+# microphone, with its volume and mute; c_ is the host's playback side.
+HEADSET_GADGET=/sys/kernel/config/usb_gadget/headset
+HEADSET_UDC=usbip-vudc.0
+SOUND_MODULES="soundcore snd snd-timer snd-pcm snd-hwdep snd-seq-device snd-rawmidi snd-usbmidi-lib mc snd-usb-audio u_audio usb_f_uac2 usbip-core vhci-hcd usbip-vudc"
+# 0 made, 1 failed, 2 this kernel cannot make it (LACKING says what is missing).
+make_headset_card() {
+  LACKING=
+  for m in $SOUND_MODULES; do [ -e "/lib/modules/$m.ko" ] || LACKING="$LACKING module $m"; done
+  [ -z "$LACKING" ] || return 2
+  load $SOUND_MODULES || return 1
+  g=$HEADSET_GADGET; f=$g/functions/uac2.headset
+  mkdir "$g" && mkdir "$g/configs/c.1" "$f" || return 1
+  echo "  usb_f_uac2 attributes: $(ls "$f" | tr '\n' ' ')"
+  for a in p_volume_present p_mute_present c_volume_present c_mute_present; do
+    [ -e "$f/$a" ] || LACKING="$LACKING usb_f_uac2 attribute $a"
+  done
+  [ -z "$LACKING" ] || return 2
+  for a in p_volume_present p_mute_present c_volume_present c_mute_present; do echo 1 >"$f/$a" || return 1; done
+  echo 0x320f >"$g/idVendor" && echo 0x6533 >"$g/idProduct" && ln -s "$f" "$g/configs/c.1/" &&
+    echo "$HEADSET_UDC" >"$g/UDC"
+}
+headset_card() {
+  make_headset_card
+  case $? in
+    0) pass "usb/headset sound card made"
+       export CORVANE_GUEST_HEADSET_UDC=$HEADSET_UDC ;;
+    2) echo "corvane-guest: no headset sound card, this kernel lacks:$LACKING" ;;
+    *) fail "usb/headset sound card made"; dmesg | tail -15 | sed 's/^/  kernel: /' ;;
+  esac
+}
+
 if check "uhid/modules" load hid uhid hid-generic && [ "$(arg uhid)" != 0 ]; then
   run_transport uhid
 fi
@@ -146,6 +182,7 @@ if [ "$(arg usb)" != 0 ] && [ -e /lib/modules/dummy_hcd.ko ]; then
   if load usb-common usbcore udc-core configfs libcomposite usb_f_hid usb_f_ss_lb usbhid && \
      insmod /lib/modules/dummy_hcd.ko num=5 && mount -t configfs none /sys/kernel/config; then
     pass "usb/modules"
+    headset_card
     run_transport usb --usb
   else
     fail "usb/modules"

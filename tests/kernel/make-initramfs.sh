@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the guest's initramfs: a static busybox, /init, the kernel modules,
-# the shipped data folder (as /usr/share/corvane/DefaultData) and the given
-# programs with the shared libraries they load.
+# the shipped data folder (as /usr/share/corvane/DefaultData), alsa-lib's
+# configuration and the given programs with the shared libraries they load.
 #
 #   make-initramfs.sh OUT.cpio.gz KERNEL_DIR INIT DATA_DIR PROGRAM...
 set -euo pipefail
@@ -28,6 +28,8 @@ chmod 755 "$root/init"
 cp "$kernel"/modules/*.ko "$root/lib/modules/"
 mkdir -p "$root/usr/share/corvane"
 cp -r "$data" "$root/usr/share/corvane/DefaultData"
+# alsa-lib reads its configuration there before it opens a card's mixer.
+[ -d /usr/share/alsa ] && cp -r /usr/share/alsa "$root/usr/share/alsa"
 
 copy_library() {
   local lib=$1
