@@ -11,9 +11,11 @@
 
 #include "device/discovery_rig.h"
 #include "device/held_clock.h"
+#include "device/profile_selection.h"
 #include "device/result_codes.h"
 #include "mouse/mouse_device.h"
 #include "mouse/recoil_upload.h"
+#include "profile/profile_messages.h"
 #include "profile/profile_kind.h"
 
 namespace corvane::test {
@@ -22,7 +24,7 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-enum class Write { settings, keys, recoil };
+enum class Write { settings, keys, recoil, profile };
 
 struct MouseOnReceiver {
   explicit MouseOnReceiver(DeviceWorker::Threading threading) : rig(threading) {
@@ -40,6 +42,7 @@ struct MouseOnReceiver {
     const std::vector<KeyAssignRecord>& keys = mouse().key_list();
     EXPECT_GT(keys.size(), 3u);
     mouse().StoreKeyCode(2, keys[3].fallback);
+    rig.mouse().profiles->New();  // a second profile to switch to
     rig.sim.clear_traffic();
     rig.events.busy_log.clear();
   }
@@ -51,6 +54,11 @@ struct MouseOnReceiver {
       case Write::settings: return mouse().WriteConfig();
       case Write::keys: return mouse().ApplyKeyAssignment();
       case Write::recoil: return UploadRecoil(mouse().command_link(), ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse)));
+      case Write::profile: {
+        const SequenceOutcome out = RunProfileSelection(*rig.mouse().profiles, 0, mouse());
+        messages = out.messages;
+        return out.device_result;
+      }
     }
     return 2;
   }
@@ -67,12 +75,19 @@ struct MouseOnReceiver {
         }, done);
         return;
       }
+      case Write::profile:
+        StartProfileSelection(*rig.mouse().profiles, 0, mouse(), [this, &result](const SequenceOutcome& out) {
+          messages = out.messages;
+          result = out.device_result;
+        });
+        return;
     }
   }
 
   DiscoveryRig rig;
   SimDeviceId id = kNoSimDevice;
   std::string receiver;
+  std::vector<ProfileMessage> messages;  // a profile selection's
 };
 
 struct Outcome {
@@ -81,6 +96,9 @@ struct Outcome {
   std::vector<uint8_t> config, key_table, recoil;
   std::array<uint8_t, kDeviceInfoSize> info{};
   int macro_result = 0;
+  std::vector<ProfileMessage> messages;
+  int selected = -1;             // the profile list's selection
+  bool device_follows = false;   // the mouse uses the selected profile
   bool operator==(const Outcome&) const = default;
 };
 
@@ -91,7 +109,10 @@ Outcome outcome_of(MouseOnReceiver& m, std::optional<int> result) {
           m.rig.sim.region(m.id, SimRegion::key_table),
           m.rig.sim.region(m.id, SimRegion::recoil),
           m.mouse().device_info(),
-          m.mouse().macro_result()};
+          m.mouse().macro_result(),
+          m.messages,
+          m.rig.mouse().profiles->SelectedIndex(),
+          m.mouse().ProfileName() == m.rig.mouse().profiles->SelectedIdentifier()};
 }
 
 Outcome run_here(Write write, const std::function<void(MouseOnReceiver&)>& before) {
@@ -126,6 +147,8 @@ TEST(MouseWriteWorker, WritesKeepTheirFramesAndResultsOnTheWorker) {
       {"key apply, asleep", Write::keys, true, result::kNoReply},
       {"recoil upload, awake", Write::recoil, false, result::kSuccess},
       {"recoil upload, asleep", Write::recoil, true, result::kNoReply},
+      {"profile selection, awake", Write::profile, false, result::kSuccess},
+      {"profile selection, asleep", Write::profile, true, result::kNoReply},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,7 +157,11 @@ TEST(MouseWriteWorker, WritesKeepTheirFramesAndResultsOnTheWorker) {
     const Outcome worker = run_on_worker(c.write, before);
     ASSERT_FALSE(here.frames.empty());
     EXPECT_EQ(worker.frames, here.frames);
+    EXPECT_EQ(worker.result, here.result);
+    EXPECT_EQ(worker.messages, here.messages);
+    EXPECT_EQ(worker.selected, here.selected);
     EXPECT_EQ(worker, here);
+    EXPECT_TRUE(worker.device_follows);
     EXPECT_EQ(worker.result, c.result);
   }
 }
@@ -185,6 +212,7 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
       {"settings", Write::settings, 1},
       {"key apply (macros, then the key table)", Write::keys, 2},
       {"recoil upload", Write::recoil, 1},
+      {"profile selection (settings, macros, key table)", Write::profile, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,11 +231,16 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
     EXPECT_EQ(clock->spent_total() - all_before, c.queries * (microseconds(2000) + milliseconds(2 * 5000)));
     EXPECT_EQ(result, result::kNoReply) << "a mouse behind its receiver that did not answer: asleep";
     EXPECT_TRUE(m.mouse().BehindReceiver());
+    if (c.write == Write::profile) {
+      const std::vector<ProfileMessage> asleep = {{std::string(profile_text::kMouseAsleep), std::nullopt}};
+      EXPECT_EQ(m.messages, asleep) << "told once";
+      EXPECT_EQ(m.mouse().ProfileName(), m.rig.mouse().profiles->SelectedIdentifier()) << "the profile is switched all the same";
+    }
   }
 }
 
 TEST(MouseWriteWorker, UnpluggingTheReceiverEndsTheWrite) {
-  for (const Write write : {Write::settings, Write::keys, Write::recoil}) {
+  for (const Write write : {Write::settings, Write::keys, Write::recoil, Write::profile}) {
     SCOPED_TRACE(static_cast<int>(write));
     MouseOnReceiver m(DeviceWorker::Threading::own_thread);
     auto clock = std::make_shared<HeldClock>();
