@@ -22,6 +22,7 @@
 #include "profile/json_file.h"
 #include "ui/circle_progress_ui.h"
 #include "ui/device_page_ui.h"
+#include "ui/device_profile_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/macro/macro_control_ui.h"
 #include "ui/mouse/mouse_page_ui.h"
@@ -149,6 +150,28 @@ TEST_F(MousePageTest, TheMousesStageButtonIsFollowedLiveAndASleepingMouseIsSaidP
   ASSERT_FALSE(answer.texts.isEmpty());
   EXPECT_TRUE(answer.texts.back().contains(tr_key(QStringLiteral("mouse_sleep_text")))) << answer.texts.back().toStdString();
   EXPECT_EQ(profile_block()["DPIStages"]["StageActive"].asInt(), 0) << "the profile keeps the change";
+}
+
+TEST_F(MousePageTest, ASleepingMousesProfileSwitchIsSaidOnceWhenItsWritesEnd) {
+  plug();
+  {
+    DialogAnswerer yes(true);
+    click(QStringLiteral("device_add_btn"));
+  }
+  CDeviceProfileUI* bar = page->profile_bar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->list()->SelectedIndex(), 1) << "the new profile is selected";
+  rig.sim.set_asleep(device, true);
+  DialogAnswerer answer(true);
+  bar->combo()->setCurrentIndex(0);
+  Q_EMIT bar->combo()->activated(0);
+  rig.loop.advance(std::chrono::milliseconds(400));  // the switch runs
+  settle();
+  ASSERT_EQ(answer.texts.size(), 1) << "said once, and not asked to write again";
+  EXPECT_TRUE(answer.texts.back().contains(tr_key(QStringLiteral("mouse_sleep_text")))) << answer.texts.back().toStdString();
+  EXPECT_EQ(bar->list()->SelectedIndex(), 0);
+  EXPECT_EQ(mouse->device().ProfileName(), bar->list()->SelectedIdentifier());
+  EXPECT_TRUE(page->isEnabled());
 }
 
 TEST_F(MousePageTest, ButtonsAreAssignedWithTheKeyPanelAndTheLastLeftClickIsKept) {
