@@ -17,9 +17,13 @@
 #include <thread>
 
 #include "device/device_manager.h"
+#include "device/profile_selection.h"
 #include "keyboard/keyboard_device.h"
 #include "kinds/device_factory.h"
+#include "mouse/mouse_device.h"
+#include "mouse/recoil_upload.h"
 #include "platform/manual_loop.h"
+#include "profile/profile_kind.h"
 #include "profile/profile_sequences.h"
 #include "sim/sim_backend.h"
 
@@ -97,7 +101,7 @@ struct Probe {
 
 void print(const char* action, const Probe::Stall& s) {
   const double ms = static_cast<double>(s.longest.count()) / 1000.0;
-  std::printf("%-44s %10.1f ms  %10.1f ms  %s\n", action, ms, static_cast<double>(s.wire.count()) / 1000.0,
+  std::printf("%-50s %10.1f ms  %10.1f ms  %s\n", action, ms, static_cast<double>(s.wire.count()) / 1000.0,
               ms > 100.0 ? "OVER" : "ok");
 }
 
@@ -107,7 +111,7 @@ int run() {
   setenv("CORVANE_DATA_HOME", home.c_str(), 1);
   {
     Probe p;
-    std::printf("%-44s %13s  %13s\n", "action (realistic timing)", "GUI busy", "of it wire");
+    std::printf("%-50s %13s  %13s\n", "action (realistic timing)", "GUI busy", "of it wire");
     const SimDeviceId keyboard = p.sim.add_device(sim_keyboard_spec());
     const SimDeviceId mouse = p.sim.add_device(sim_mouse_spec());
     print("plug the keyboard (to its first state read)", p.measure(
@@ -134,8 +138,13 @@ int run() {
     print("apply the keyboard's keys", p.measure([&] { keys.ApplyKeyAssignment(); }, 10));
     print("change a keyboard setting", p.measure([&] { kb.device->WriteConfig(); }, 10));
     ms.profiles->New();
-    print("switch the mouse's profile (receiver)", p.measure([&] { RunProfileSelection(*ms.profiles, 1, *ms.device); }, 10));
-    print("change a mouse setting (receiver)", p.measure([&] { ms.device->WriteConfig(); }, 10));
+    print("switch the mouse's profile (receiver, GUI thread)",
+          p.measure([&] { RunProfileSelection(*ms.profiles, 0, *ms.device); }, 10));
+    print("switch the mouse's profile (receiver)",
+          p.measure([&] { StartProfileSelection(*ms.profiles, 1, *ms.device, [](const SequenceOutcome&) {}); }, 10));
+    print("change a mouse setting (receiver, GUI thread)", p.measure([&] { ms.device->WriteConfig(); }, 10));
+    print("change a mouse setting (receiver)",
+          p.measure([&] { static_cast<CTarnMouseDevice&>(*ms.device).RunConfigWrite({}); }, 10));
 
     print("plug the mouse's cable (receiver -> cable)", p.measure(
                                                             [&] {
@@ -160,7 +169,24 @@ int run() {
                                                          p.pass();
                                                        },
                                                        10));
-    print("change a mouse setting, mouse asleep", p.measure([&] { ms.device->WriteConfig(); }, 10));
+    // Each write of the mouse page as it ran before (on this thread), then as
+    // the page runs it now (on the mouse's worker).
+    auto& mouse_device = static_cast<CTarnMouseDevice&>(*ms.device);
+    const auto recoil_job = [&mouse_device] {
+      return [&link = mouse_device.command_link(), guns = ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse))] {
+        return UploadRecoil(link, guns);
+      };
+    };
+    print("change a mouse setting, asleep (GUI thread)", p.measure([&] { ms.device->WriteConfig(); }, 10));
+    print("change a mouse setting, mouse asleep", p.measure([&] { mouse_device.RunConfigWrite({}); }, 10));
+    print("apply the mouse's keys, asleep (GUI thread)", p.measure([&] { mouse_device.ApplyKeyAssignment(); }, 10));
+    print("apply the mouse's keys, mouse asleep", p.measure([&] { mouse_device.ApplyKeyAssignment({}); }, 10));
+    print("upload the recoil tables, asleep (GUI thread)", p.measure([&] { recoil_job()(); }, 10));
+    print("upload the recoil tables, mouse asleep", p.measure([&] { mouse_device.RunDeviceJob(recoil_job(), {}); }, 10));
+    print("switch the mouse's profile, asleep (GUI thread)",
+          p.measure([&] { RunProfileSelection(*ms.profiles, 0, *ms.device); }, 10));
+    print("switch the mouse's profile, mouse asleep",
+          p.measure([&] { StartProfileSelection(*ms.profiles, 1, *ms.device, [](const SequenceOutcome&) {}); }, 10));
     p.sim.set_asleep(mouse, false);
     print("unplug the keyboard", p.measure(
                                      [&] {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -25,6 +26,7 @@
 #include "app/update_entries.h"
 #include "device/commands.h"
 #include "device/device_kinds.h"
+#include "device/profile_selection.h"
 #include "kinds/device_factory.h"
 #include "lighting/lit_device.h"
 #include "lighting/same_mode_copy.h"
@@ -929,12 +931,17 @@ void CMainWnd::run_profile_selection(DeviceEntry* entry, int index) {
   DeviceUi* ui = ui_of(entry);
   if (ui == nullptr || ui->page->profile_bar() == nullptr || ui->page->profile_bar()->list() == nullptr) return;
   CDeviceProfileUI* bar = ui->page->profile_bar();
-  SequenceOutcome outcome;
-  do {
-    outcome = RunProfileSelection(*bar->list(), index, *entry->device);
-    bar->show_items();
-  } while (!show_sequence_messages(outcome));
-  if (outcome.list.ok()) emit_profile_changed(entry);
+  // A wireless mouse's writes run on its worker; the outcome comes back here.
+  StartProfileSelection(*bar->list(), index, *entry->device,
+                        [this, entry, index, bar = QPointer<CDeviceProfileUI>(bar)](const SequenceOutcome& outcome) {
+                          if (!bar) return;
+                          bar->show_items();
+                          if (!show_sequence_messages(outcome)) {
+                            run_profile_selection(entry, index);  // the user asked to write it again
+                            return;
+                          }
+                          if (outcome.list.ok()) emit_profile_changed(entry);
+                        });
 }
 
 bool CMainWnd::show_sequence_messages(const SequenceOutcome& outcome) {

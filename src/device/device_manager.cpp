@@ -100,6 +100,12 @@ DeviceEntry* DeviceManager::create_entry(size_t kind_row) {
   device->set_lighting_tick_request([this, e = entry.get()] {
     if (e->device->command_link().connected()) start_lighting_tick(e);
   });
+  device->set_job_runner([this, e = entry.get()](std::function<int()> job, std::function<void(int)> done) {
+    // Losing the device stops its worker: `done` does not run then.
+    worker_of(e).run<int>(std::move(job), [done = std::move(done)](int result) {
+      if (done) done(result);
+    });
+  });
   entry->device = std::move(device);
   entries_.push_back(std::move(entry));
   events_.on_entries_changed();

@@ -181,6 +181,15 @@ std::optional<PowerStatusBytes> CTarnUSBDevice::read_power_status() {
   return status;
 }
 
+void CTarnUSBDevice::RunDeviceJob(std::function<int()> job, std::function<void(int)> done) {
+  if (job_runner_) {
+    job_runner_(std::move(job), std::move(done));
+    return;
+  }
+  const int result = job();
+  if (done) done(result);
+}
+
 void CTarnUSBDevice::ShowPower(const PowerStatusBytes& status) {
   if (view_) view_->show_power_status(*this, status);
   events_.on_power_status(status[4]);

@@ -39,6 +39,7 @@ inline constexpr int kAllKeys = -1;
 
 
 class ProfileList;
+class WorkerProfileWrites;
 
 class CTarnUSBDevice : public ProfileDeviceHooks {
  public:
@@ -163,6 +164,17 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
     if (tick_request_) tick_request_();
   }
   void set_key_reaction_sink(KeyReactionSink sink);
+  // Where a write that waits on the device runs: `job` holds only the
+  // device's exchanges (a sleeping mouse keeps it 10 s), so the entry runs it
+  // on the device's worker; `done` gets its result on the main loop, unless
+  // the device went away meanwhile. Without a runner (the command-line tool)
+  // both run here, at once.
+  using JobRunner = std::function<void(std::function<int()> job, std::function<void(int)> done)>;
+  void set_job_runner(JobRunner runner) { job_runner_ = std::move(runner); }
+  void RunDeviceJob(std::function<int()> job, std::function<void(int)> done);
+  // The profile writes of a selection as exchanges alone, taken now, for
+  // the device's worker; nothing for a device whose writes run at once.
+  virtual std::shared_ptr<WorkerProfileWrites> ProfileWritesForWorker() { return nullptr; }
   // The entry's timers (1002 re-read) are keyed by this owner.
   void set_entry_owner(MainLoop::Owner owner) { entry_owner_ = owner; }
   MainLoop::Owner entry_owner() const { return entry_owner_; }
@@ -229,6 +241,7 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   std::mutex reaction_mutex_;
   KeyReactionSink reaction_sink_;
   std::function<void()> tick_request_;
+  JobRunner job_runner_;
   std::unique_ptr<SyncThread> sync_threads_[2];  // wired, receiver
   // Work posted to the main loop checks this first: the object may be gone by
   // the time the loop runs it.

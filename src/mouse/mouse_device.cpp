@@ -6,6 +6,7 @@
 #include "device/device_info.h"
 #include "device/result_codes.h"
 #include "keyboard/key_table_image.h"
+#include "macro/macro_store.h"
 #include "mouse/mouse_buttons.h"
 #include "platform/log.h"
 #include "profile/profile_kind.h"
@@ -127,10 +128,14 @@ MouseSettings CTarnMouseDevice::settings() {
   return s;
 }
 
-int CTarnMouseDevice::WriteConfig() {
+int CTarnMouseDevice::WriteConfig() { return ConfigWriteJob()(); }
+
+std::function<int()> CTarnMouseDevice::ConfigWriteJob() {
   if (lists_.mode_values.empty()) BuildDeviceLists();
-  return write_block(build_mouse_settings_block(settings(), lists_.mode_values));
+  return [this, block = build_mouse_settings_block(settings(), lists_.mode_values)] { return write_block(block); };
 }
+
+void CTarnMouseDevice::RunConfigWrite(std::function<void(int)> done) { RunDeviceJob(ConfigWriteJob(), std::move(done)); }
 
 int CTarnMouseDevice::write_block(const MouseSettingsBlock& block) {
   DeviceLink& link = command_link();
@@ -164,13 +169,13 @@ void CTarnMouseDevice::SetPointerSettings(const MousePointerSettings& s) {
   SaveProfile();
 }
 
-int CTarnMouseDevice::SetReportRate(int option) {
+int CTarnMouseDevice::StoreReportRate(int option) {
   if (option < 0 || option >= kMouseReportRates) return result::kBlockIndexOutOfRange;
   system_stages_.words[2] = KeyboardSystemStages::Pack(static_cast<uint16_t>(system_stages_.words[2]),
                                                        static_cast<uint16_t>(option));
   mouse_profile().WriteSystemStages(system_stages_);
   SaveProfile();
-  return WriteConfig();
+  return result::kSuccess;
 }
 
 int CTarnMouseDevice::store_stages(std::vector<DpiStageRecord> stages) {
@@ -178,10 +183,10 @@ int CTarnMouseDevice::store_stages(std::vector<DpiStageRecord> stages) {
   mouse_profile().WriteDpiStages(dpi_stages_);
   mouse_profile().SetActiveDpiStage(active_stage_);
   SaveProfile();
-  return WriteConfig();
+  return result::kSuccess;
 }
 
-int CTarnMouseDevice::SelectDpiStage(int stage) {
+int CTarnMouseDevice::StoreDpiStageSelection(int stage) {
   if (!stage_exists(stage)) return result::kBlockIndexOutOfRange;
   active_stage_ = stage;
   std::vector<DpiStageRecord> stages = dpi_stages_;
@@ -200,7 +205,7 @@ bool CTarnMouseDevice::StageSwitchable(int stage) const {
   return enabled > 1;
 }
 
-int CTarnMouseDevice::EnableDpiStage(int stage, bool on) {
+int CTarnMouseDevice::StoreDpiStageEnabled(int stage, bool on) {
   if (!stage_exists(stage)) return result::kBlockIndexOutOfRange;
   if (!on && !StageSwitchable(stage)) return result::kNoReply;  // refused, nothing written
   std::vector<DpiStageRecord> stages = dpi_stages_;
@@ -209,7 +214,7 @@ int CTarnMouseDevice::EnableDpiStage(int stage, bool on) {
   return store_stages(std::move(stages));
 }
 
-int CTarnMouseDevice::SetDpiPosition(int stage, int position) {
+int CTarnMouseDevice::StoreDpiPosition(int stage, int position) {
   if (!stage_exists(stage)) return result::kBlockIndexOutOfRange;
   const int top = scale_.valid() ? scale_.positions : 0xFFFF;
   std::vector<DpiStageRecord> stages = dpi_stages_;
@@ -218,12 +223,12 @@ int CTarnMouseDevice::SetDpiPosition(int stage, int position) {
   return store_stages(std::move(stages));
 }
 
-int CTarnMouseDevice::SetDpiFigure(int stage, int figure) {
+int CTarnMouseDevice::StoreDpiFigure(int stage, int figure) {
   if (!stage_exists(stage)) return result::kBlockIndexOutOfRange;
-  return SetDpiPosition(stage, dpi_position(scale_, std::clamp(figure, 0, scale_.max_typed())));
+  return StoreDpiPosition(stage, dpi_position(scale_, std::clamp(figure, 0, scale_.max_typed())));
 }
 
-int CTarnMouseDevice::SetDpiColour(int stage, uint8_t red, uint8_t green, uint8_t blue) {
+int CTarnMouseDevice::StoreDpiColour(int stage, uint8_t red, uint8_t green, uint8_t blue) {
   if (!stage_exists(stage)) return result::kBlockIndexOutOfRange;
   std::vector<DpiStageRecord> stages = dpi_stages_;
   if (stages.size() <= static_cast<size_t>(stage)) stages.resize(static_cast<size_t>(stage) + 1);
@@ -258,39 +263,54 @@ int CTarnMouseDevice::StoreKeyCode(int button, AssignmentCode code) {
   return 1;
 }
 
-int CTarnMouseDevice::WriteKeyTable(const std::vector<KeyAssignRecord>& keys) {
-  DeviceLink& link = command_link();
-  if (!link.connected()) return result::kNoReply;
-  if (!query_wireless(link)) return result::kNoReply;
-  std::array<uint8_t, kDeviceInfoSize> info = device_info();
-  int r = read_device_info(link, info);
-  if (r != result::kSuccess) return r;
-  set_device_info(info);
-  const size_t size = 3u * info[5];
-  if (link.set_block_size(static_cast<uint16_t>(size)) != 1) return result::kBlockIndexOutOfRange;
+MouseKeyWrite CTarnMouseDevice::key_write(const std::vector<KeyAssignRecord>& keys, bool with_macros) {
+  MouseKeyWrite write;
+  if (with_macros) {
+    MacroStore store(DeviceFolderOf(profile_kind()));
+    store.Load();
+    for (const int number : CollectMacros()) write.macros.push_back(store.ReadEvents(static_cast<size_t>(number)));
+  }
   BuildDeviceLists();  // the macro count decides which macro keys fall back
-  const std::vector<uint8_t> image =
-      build_key_table_image(key_table(), size, key_map(), keys, lists_.macro_names.size(), kNoMouseButton);
-  if (!query_wireless(link)) return result::kNoReply;
-  r = begin_config(link);
-  if (r != result::kSuccess) return r;
-  if (!query_wireless(link)) return result::kNoReply;
-  r = write_key_table(link, image, 0);
-  if (!query_wireless(link)) return result::kNoReply;
-  const int end = end_config(link, 1);
-  return r != result::kSuccess ? r : end;
+  write.key_table = key_table();
+  write.key_map = key_map();
+  write.keys = keys;
+  write.macro_count = lists_.macro_names.size();
+  write.info = device_info();
+  return write;
 }
 
-int CTarnMouseDevice::ApplyKeyAssignment() {
-  macro_result_ = WriteMacros(CollectMacros());
+int CTarnMouseDevice::WriteKeyTable(const std::vector<KeyAssignRecord>& keys) {
+  MouseKeyWrite write = key_write(keys, false);
+  const int r = write_mouse_key_table(command_link(), write);
+  set_device_info(write.info);
+  return r;
+}
+
+int CTarnMouseDevice::finish_key_apply(const MouseKeyWrite& write, int result) {
+  set_device_info(write.info);
+  macro_result_ = write.macro_result;
   if (macro_result_ > 0) {
     const int b = selected_button_;
     if (b >= 0 && static_cast<size_t>(b) < key_list().size()) StoreKeyCode(b, key_list()[static_cast<size_t>(b)].fallback);
     return result::kNoReply;
   }
-  const int r = WriteCurrentKeyTable(0);
   SaveProfile();
-  return macro_result_ < 0 ? result::kWriteFailed : r;
+  return macro_result_ < 0 ? result::kWriteFailed : result;
+}
+
+int CTarnMouseDevice::ApplyKeyAssignment() {
+  MouseKeyWrite write = key_write(key_list(), true);
+  const int r = apply_mouse_keys(command_link(), write);
+  return finish_key_apply(write, r);
+}
+
+void CTarnMouseDevice::ApplyKeyAssignment(std::function<void(int)> done) {
+  auto write = std::make_shared<MouseKeyWrite>(key_write(key_list(), true));
+  RunDeviceJob([this, write] { return apply_mouse_keys(command_link(), *write); },
+               [this, write, done = std::move(done)](int r) {
+                 const int result = finish_key_apply(*write, r);
+                 if (done) done(result);
+               });
 }
 
 std::optional<PowerStatusBytes> CTarnMouseDevice::FetchPower() {

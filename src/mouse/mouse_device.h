@@ -3,9 +3,11 @@
 
 #include <optional>
 
+#include "device/result_codes.h"
 #include "device/usb_device.h"
 #include "lighting/lit_device.h"
 #include "mouse/dpi_scale.h"
+#include "mouse/mouse_key_write.h"
 #include "mouse/mouse_settings_block.h"
 #include "mouse/pad_settings_block.h"
 #include "profile/device_lists.h"
@@ -55,6 +57,15 @@ class CTarnMouseDevice : public LitDevice {
   // profile 0). Behind the receiver the mouse is asked before each command:
   // 0 when it does not answer; a failing command's result otherwise; 1.
   int WriteConfig() override;
+  // WriteConfig in two halves: the block is built here, from the profile as
+  // it is now; the job sends it and touches nothing but the link, so the
+  // device's worker may run it.
+  std::function<int()> ConfigWriteJob();
+  // WriteConfig through the device's job runner; `done` gets its result.
+  void RunConfigWrite(std::function<void(int)> done);
+  // A profile selection's writes (settings, macros, key table) for the
+  // worker, taken from the profile as it is now.
+  std::shared_ptr<WorkerProfileWrites> ProfileWritesForWorker() override;
   void BuildDeviceLists() override;
 
   CMouseProfiledata& mouse_profile() { return static_cast<CMouseProfiledata&>(profile()); }
@@ -80,13 +91,24 @@ class CTarnMouseDevice : public LitDevice {
   // --- Page actions: each stores the change in the profile, saves it and
   // writes the block (the result of WriteConfig; -201 for a stage or an
   // option that does not exist, nothing changed).
-  int SelectDpiStage(int stage);
+  int SelectDpiStage(int stage) { return written(StoreDpiStageSelection(stage)); }
   // The active stage and the last enabled stage cannot be switched off.
-  int EnableDpiStage(int stage, bool on);
-  int SetDpiPosition(int stage, int position);
-  int SetDpiFigure(int stage, int figure);
-  int SetDpiColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
-  int SetReportRate(int option);
+  int EnableDpiStage(int stage, bool on) { return written(StoreDpiStageEnabled(stage, on)); }
+  int SetDpiPosition(int stage, int position) { return written(StoreDpiPosition(stage, position)); }
+  int SetDpiFigure(int stage, int figure) { return written(StoreDpiFigure(stage, figure)); }
+  int SetDpiColour(int stage, uint8_t red, uint8_t green, uint8_t blue) {
+    return written(StoreDpiColour(stage, red, green, blue));
+  }
+  int SetReportRate(int option) { return written(StoreReportRate(option)); }
+  // The same changes without the write (the page writes through the job
+  // runner): 1 stored; -201 for a stage or option that does not exist, 0 for
+  // a refused change, nothing changed then.
+  int StoreDpiStageSelection(int stage);
+  int StoreDpiStageEnabled(int stage, bool on);
+  int StoreDpiPosition(int stage, int position);
+  int StoreDpiFigure(int stage, int figure);
+  int StoreDpiColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
+  int StoreReportRate(int option);
   // Stored in the profile only: never written to the mouse.
   void SetPointerSettings(const MousePointerSettings& pointer);
   // Whether a stage's enable check can be used: not for the active stage, nor
@@ -108,6 +130,9 @@ class CTarnMouseDevice : public LitDevice {
   // When the macros do not fit, the selected button gets its default back,
   // nothing more is written and macro_result() says how much is too much.
   int ApplyKeyAssignment();
+  // The same through the device's job runner: the exchanges on the worker,
+  // what they read and `done` with the result on the main loop.
+  void ApplyKeyAssignment(std::function<void(int)> done);
   // The last macro upload: 0 done, -1 failed, n > 0 the macros do not fit.
   int macro_result() const { return macro_result_; }
   std::vector<int> CollectMacros() override;
@@ -119,7 +144,13 @@ class CTarnMouseDevice : public LitDevice {
 
  private:
   int write_block(const MouseSettingsBlock& block);
+  int written(int stored) { return stored == result::kSuccess ? WriteConfig() : stored; }
   int store_stages(std::vector<DpiStageRecord> stages);
+  // What the key writes send, taken from the device and its files now.
+  MouseKeyWrite key_write(const std::vector<KeyAssignRecord>& keys, bool with_macros);
+  // The key apply's end on the main thread: what the exchanges read, the
+  // fallback of the selected button when the macros do not fit, the profile.
+  int finish_key_apply(const MouseKeyWrite& write, int result);
   bool stage_exists(int stage) const { return stage >= 0 && static_cast<size_t>(stage) < kMouseDpiStages; }
 
   std::vector<DpiStageRecord> dpi_stages_;

@@ -45,6 +45,12 @@ bool UploadMacros(ProfileDeviceHooks& device, ProfileKind kind, SequenceOutcome&
 }  // namespace
 
 SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceHooks& device) {
+  SequenceOutcome out = BeginProfileSelection(list, index, device);
+  if (out.list.ok()) RunSelectionWrites(list.kind(), device, out);
+  return out;
+}
+
+SequenceOutcome BeginProfileSelection(ProfileList& list, int index, ProfileDeviceHooks& device) {
   SequenceOutcome out;
   out.list = list.Select(index);
   if (!out.list.ok()) return out;
@@ -53,12 +59,15 @@ SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceH
   device.LoadProfile();
   device.ValidateMacroKeys();
   device.RefreshPage();
-  NoteDeviceWrite(device, list.kind(), DeviceWrite::config, device.WriteConfig(), out);
-  if (out.device_result == kDeviceGone) return out;
-  if (!UploadMacros(device, list.kind(), out)) return out;
-  if (list.kind() == ProfileKind::keyboard) device.LoadCustomGroup();
-  NoteDeviceWrite(device, list.kind(), DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
   return out;
+}
+
+void RunSelectionWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOutcome& out) {
+  NoteDeviceWrite(device, kind, DeviceWrite::config, device.WriteConfig(), out);
+  if (out.device_result == kDeviceGone) return;
+  if (!UploadMacros(device, kind, out)) return;
+  if (kind == ProfileKind::keyboard) device.LoadCustomGroup();
+  NoteDeviceWrite(device, kind, DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
 }
 
 SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {

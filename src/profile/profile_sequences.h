@@ -35,6 +35,12 @@ struct SequenceOutcome {
 // profile, drop key bindings of missing macros, show it, write the settings,
 // upload the macros, load the keyboard's colour group and write the key table.
 SequenceOutcome RunProfileSelection(ProfileList& list, int index, ProfileDeviceHooks& device);
+// Its two halves: the selection up to showing the profile, and (when the
+// first went through: `list.ok()`) the device's writes, which add their
+// messages and result to `out`. The writes use only the hooks' writes and
+// the device's attachment, so they may run where the device's waits run.
+SequenceOutcome BeginProfileSelection(ProfileList& list, int index, ProfileDeviceHooks& device);
+void RunSelectionWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOutcome& out);
 
 // Reset of the selected profile: its file is rewritten from the default
 // profile, the device reloads and writes it; keyboards and mice upload their

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "device/discovery_rig.h"
+#include "device/held_clock.h"
 
 namespace corvane::test {
 namespace {
@@ -182,31 +181,6 @@ TEST(DeviceWorker, PageIsToldWhileTheDeviceIsBusy) {
   const std::vector<std::pair<size_t, bool>> expected = {{kMouseKind, true}, {kMouseKind, false}};
   EXPECT_EQ(rig.events.busy_log, expected);
 }
-
-// Holds every wait of a second or more until its handle ends: a device that
-// never answers while the test removes it.
-class HeldClock final : public SimClock {
- public:
-  void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, microseconds duration,
-            const std::function<bool()>& ended) override {
-    if (duration < std::chrono::seconds(1)) return;
-    {
-      std::lock_guard held(mutex_);
-      ++parked_;
-    }
-    parked_changed_.notify_all();
-    changed.wait(lock, ended);
-  }
-  bool wait_parked(std::chrono::milliseconds real_limit) {
-    std::unique_lock held(mutex_);
-    return parked_changed_.wait_for(held, real_limit, [&] { return parked_ > 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable parked_changed_;
-  int parked_ = 0;
-};
 
 TEST(DeviceWorker, UnpluggingTheReceiverEndsTheQueryAndItsThread) {
   DiscoveryRig rig(DeviceWorker::Threading::own_thread);

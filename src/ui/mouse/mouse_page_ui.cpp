@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -318,18 +319,36 @@ void CMousePageUI::pick_stage_colour(int stage) {
   const std::optional<QColor> picked = pick_colour_(current);
   picking_ = false;
   if (!picked) return;  // cancelled: nothing changes, nothing is written
-  report(device_.SetDpiColour(stage, static_cast<uint8_t>(picked->red()), static_cast<uint8_t>(picked->green()),
-                              static_cast<uint8_t>(picked->blue())));
+  write_stored(device_.StoreDpiColour(stage, static_cast<uint8_t>(picked->red()),
+                                      static_cast<uint8_t>(picked->green()), static_cast<uint8_t>(picked->blue())));
   show_stages();
 }
 
-void CMousePageUI::upload_recoil() {
-  const int r = UploadRecoil(device_.command_link(), ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse)));
-  if (r == kRecoilImageTooLarge) {
-    show_message_(QStringLiteral("recoil_too_large_text"), std::nullopt);
+std::function<void(int)> CMousePageUI::later(std::function<void(int)> show) {
+  return [page = QPointer<CMousePageUI>(this), show = std::move(show)](int result) {
+    if (page) show(result);
+  };
+}
+
+void CMousePageUI::write_stored(int stored) {
+  if (stored != result::kSuccess) {
+    report(stored);
     return;
   }
-  report(r);
+  device_.RunConfigWrite(later([this](int r) { report(r); }));
+}
+
+void CMousePageUI::upload_recoil() {
+  // The guns' files are read here; only the exchanges wait on the mouse.
+  DeviceLink& link = device_.command_link();
+  device_.RunDeviceJob([&link, guns = ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse))] { return UploadRecoil(link, guns); },
+                       later([this](int r) {
+                         if (r == kRecoilImageTooLarge) {
+                           show_message_(QStringLiteral("recoil_too_large_text"), std::nullopt);
+                           return;
+                         }
+                         report(r);
+                       }));
 }
 
 bool CMousePageUI::notify(const QString& type, const QString& name, int number, bool checked) {
@@ -343,10 +362,10 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
     pick_stage_colour(number);
   } else if (is("selectchanged", "DPI_select_check_")) {
     if (!checked) return true;
-    report(device_.SelectDpiStage(number));
+    write_stored(device_.StoreDpiStageSelection(number));
     show_stages();
   } else if (is("selectchanged", "DPI_enable_check_")) {
-    report(device_.EnableDpiStage(number, checked));
+    write_stored(device_.StoreDpiStageEnabled(number, checked));
     show_stages();
   } else if (is("movevaluechanged", "DPI_slider_")) {
     // While dragging only the figure follows.
@@ -354,17 +373,17 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
     row.edit->setText(QString::number(dpi_figure(device_.dpi_scale(), row.slider->value())));
   } else if (is("valuechanged", "DPI_slider_")) {
     if (number < 0 || static_cast<size_t>(number) >= kMouseDpiStages) return true;
-    report(device_.SetDpiPosition(number, stages_[static_cast<size_t>(number)].slider->value()));
+    write_stored(device_.StoreDpiPosition(number, stages_[static_cast<size_t>(number)].slider->value()));
     show_stages();
   } else if (is("killfocus", "DPI_edit_")) {
     if (number < 0 || static_cast<size_t>(number) >= kMouseDpiStages) return true;
     bool ok = false;
     const int figure = stages_[static_cast<size_t>(number)].edit->text().trimmed().toInt(&ok);
-    if (ok) report(device_.SetDpiFigure(number, figure));
+    if (ok) write_stored(device_.StoreDpiFigure(number, figure));
     show_stages();
   } else if (is("selectchanged", "polling_rate_option_")) {
     if (!checked) return true;
-    report(device_.SetReportRate(number));
+    write_stored(device_.StoreReportRate(number));
     show_stages();
   } else if (name == QLatin1String("pointer_speed_slider") || name == QLatin1String("scroll_speed_slider") ||
              name == QLatin1String("double_click_slider") || name == QLatin1String("pointer_precision_check")) {
@@ -384,16 +403,17 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
     select_button(device_.selected_button());
     panel_->set_change_buttons_enabled(false);
   } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_prosave")) {
-    const int r = device_.ApplyKeyAssignment();
-    if (device_.macro_result() > 0) {
-      // The button went back to its default; the panel shows it so.
-      show_message_(qs(profile_text::kMacroMemoryFull), device_.macro_result());
-      select_button(device_.selected_button());
-    } else {
-      report(r);
-    }
-    show_buttons();
     panel_->set_change_buttons_enabled(false);
+    device_.ApplyKeyAssignment(later([this](int r) {
+      if (device_.macro_result() > 0) {
+        // The button went back to its default; the panel shows it so.
+        show_message_(qs(profile_text::kMacroMemoryFull), device_.macro_result());
+        select_button(device_.selected_button());
+      } else {
+        report(r);
+      }
+      show_buttons();
+    }));
   } else if (is("click", "key_") && number >= 0) {
     if (!device_.ButtonSelectable(number)) {
       // The last left click stays: the button is not selected.

@@ -78,6 +78,13 @@ class CMousePageUI : public QObject, public MouseView {
   void upload_recoil();
   // The result of a write: a sleeping mouse is said plainly.
   void report(int result);
+  // A stored change goes to the mouse on its worker (the page shows the
+  // device busy meanwhile); the result is reported when it arrives. A
+  // refused change is reported at once.
+  void write_stored(int stored);
+  // Runs `show` with a write's result on the main loop, unless the page is
+  // gone by then.
+  std::function<void(int)> later(std::function<void(int)> show);
 
   CDevicePageUI* page_;
   CTarnMouseDevice& device_;

@@ -22,6 +22,7 @@
 #include "profile/json_file.h"
 #include "ui/circle_progress_ui.h"
 #include "ui/device_page_ui.h"
+#include "ui/device_profile_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/macro/macro_control_ui.h"
 #include "ui/mouse/mouse_page_ui.h"
@@ -52,15 +53,21 @@ class MousePageTest : public ::testing::Test {
     EXPECT_NE(w, nullptr) << name.toStdString();
     return w;
   }
+  // The writes a control starts report through the main loop.
   void click(const QString& name) {
     if (auto* b = find<QAbstractButton>(name)) b->click();
-    QApplication::processEvents();
+    settle();
   }
   void confirm(const QString& edit_name, const QString& text) {
     auto* edit = find<QLineEdit>(edit_name);
     edit->clear();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+  }
+  void settle() {
+    rig.loop.run_pending();
+    QApplication::processEvents();
   }
   std::vector<uint8_t> config() const {
     const std::vector<uint8_t> m = rig.sim.region(device, SimRegion::config);
@@ -134,10 +141,37 @@ TEST_F(MousePageTest, TheMousesStageButtonIsFollowedLiveAndASleepingMouseIsSaidP
 
   rig.sim.set_asleep(device, true);
   DialogAnswerer answer(true);
-  click(QStringLiteral("DPI_select_check_0"));
+  find<QAbstractButton>(QStringLiteral("DPI_select_check_0"))->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(answer.texts.isEmpty()) << "the write's result arrives through the main loop";
+  EXPECT_FALSE(page->isEnabled()) << "the page shows the mouse busy meanwhile";
+  settle();
+  EXPECT_TRUE(page->isEnabled());
   ASSERT_FALSE(answer.texts.isEmpty());
   EXPECT_TRUE(answer.texts.back().contains(tr_key(QStringLiteral("mouse_sleep_text")))) << answer.texts.back().toStdString();
   EXPECT_EQ(profile_block()["DPIStages"]["StageActive"].asInt(), 0) << "the profile keeps the change";
+}
+
+TEST_F(MousePageTest, ASleepingMousesProfileSwitchIsSaidOnceWhenItsWritesEnd) {
+  plug();
+  {
+    DialogAnswerer yes(true);
+    click(QStringLiteral("device_add_btn"));
+  }
+  CDeviceProfileUI* bar = page->profile_bar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->list()->SelectedIndex(), 1) << "the new profile is selected";
+  rig.sim.set_asleep(device, true);
+  DialogAnswerer answer(true);
+  bar->combo()->setCurrentIndex(0);
+  Q_EMIT bar->combo()->activated(0);
+  rig.loop.advance(std::chrono::milliseconds(400));  // the switch runs
+  settle();
+  ASSERT_EQ(answer.texts.size(), 1) << "said once, and not asked to write again";
+  EXPECT_TRUE(answer.texts.back().contains(tr_key(QStringLiteral("mouse_sleep_text")))) << answer.texts.back().toStdString();
+  EXPECT_EQ(bar->list()->SelectedIndex(), 0);
+  EXPECT_EQ(mouse->device().ProfileName(), bar->list()->SelectedIdentifier());
+  EXPECT_TRUE(page->isEnabled());
 }
 
 TEST_F(MousePageTest, ButtonsAreAssignedWithTheKeyPanelAndTheLastLeftClickIsKept) {
