@@ -168,5 +168,35 @@ TEST(MusicReference, BandsMatchBandByBandOverASequence) {
   EXPECT_GT(*std::max_element(plain.keyboard.spread.begin(), plain.keyboard.spread.end()), 0) << "the blocks move the bands";
 }
 
+TEST(MusicReference, OutOfRangeMagnitudesCountAsTheNearestEnd) {
+  // Another program can hand over any 32-bit values; differences of such
+  // values must not overflow, and they count as 0 or 8192.
+  struct Case {
+    int32_t given, counted;
+  };
+  const std::vector<Case> cases = {{std::numeric_limits<int32_t>::min(), 0},
+                                   {std::numeric_limits<int32_t>::max(), kMaxMagnitude},
+                                   {-5, 0},
+                                   {9000, kMaxMagnitude},
+                                   {4000, 4000}};
+  BandAnalysis given;
+  BandAnalysis counted;
+  for (size_t message = 0; message < 6; ++message) {
+    Spectrum raw{};
+    Spectrum clamped{};
+    for (size_t k = 0; k < kSpectrumBins; ++k) {
+      const Case& c = cases[(k + message) % cases.size()];
+      raw[k] = c.given;
+      clamped[k] = c.counted;
+    }
+    const auto got = given.feed(raw, true, true);
+    const auto want = counted.feed(clamped, true, true);
+    ASSERT_EQ(got.keyboard, want.keyboard) << message;
+    ASSERT_EQ(got.mouse, want.mouse) << message;
+    ASSERT_EQ(given.keyboard().spread, counted.keyboard().spread) << message;
+  }
+  EXPECT_GT(given.keyboard().mean[0], 0) << "the changes reached the bands";
+}
+
 }  // namespace
 }  // namespace corvane::lighting::music
