@@ -56,11 +56,5 @@ BENCHMARK(BM_BlockToBands);
 }  // namespace corvane
 
 int main(int argc, char** argv) {
-  using namespace corvane;
-  benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios({{"BM_BlockToBands", "BM_BareTransform", 2.0}});
-  benchmark::Shutdown();
-  return 0;
+  return corvane::bench::run_with_ratios(argc, argv, {{"BM_BlockToBands", "BM_BareTransform", 2.0}});
 }

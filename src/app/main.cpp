@@ -8,6 +8,7 @@
 #include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
   QtMainLoop loop;
   CMainWnd window(*backend, loop);
   window.set_background_start(options.isSet(background));
-  if (!window.init()) {
+  if (!window.init_window()) {
     std::fprintf(stderr, "corvane: the skin's main layout cannot be built (%s)\n", qPrintable(skin::folder()));
     return 1;
   }
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
   // instead of holding it back until the first one is attached. A background
   // start on a desktop without a tray is shown too, before the bus can ask.
   if (!window.background_start()) window.bring_to_front();
+  // The mouse and keyboard pages and the device threads come once the event
+  // loop runs, after the first paint: the window does not wait for them, and
+  // the threads do not compete with its start.
+  QTimer::singleShot(0, &window, [&window] { window.start_devices(); });
 
   Tray tray(window);
   tray.show();

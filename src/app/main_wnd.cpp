@@ -113,6 +113,12 @@ CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
 CMainWnd::~CMainWnd() { shutdown(); }
 
 bool CMainWnd::init(bool run_grab_thread) {
+  if (!init_window()) return false;
+  start_devices(run_grab_thread);
+  return true;
+}
+
+bool CMainWnd::init_window() {
   root_ = loader_->load_layout("XML_MAIN", this);
   if (root_ == nullptr) return false;
   auto* layout = new QVBoxLayout(this);
@@ -156,11 +162,16 @@ bool CMainWnd::init(bool run_grab_thread) {
   // The user's music styles, restored from the shipped copy when missing or broken.
   music_styles_ = lighting::music::LoadUserAudioStyles(paths::user_folder() / lighting::music::kAudioStyleFileName,
                                                        paths::default_data_folder() / lighting::music::kAudioStyleFileName);
+  return true;
+}
+
+void CMainWnd::start_devices(bool run_grab_thread) {
+  if (devices_started_ || shut_down_) return;
+  devices_started_ = true;
   devices_->start(run_grab_thread);
   same_mode_.set_devices(device_objects());
   same_mode_.start();
   check_device_access();
-  return true;
 }
 
 bool CMainWnd::shutdown() {

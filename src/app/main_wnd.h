@@ -68,6 +68,11 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // pages, and (unless tests drive discovery themselves) the grab thread.
   // False when the main layout cannot be built.
   bool init(bool run_grab_thread = true);
+  // The two halves of init: what the first paint needs (layout, language,
+  // music styles), and the mouse and keyboard pages with the device threads,
+  // which a start can leave until the window is up. start_devices runs once.
+  bool init_window();
+  void start_devices(bool run_grab_thread = true);
   // Stops the grab thread and every device thread; false when one did not
   // end within its limit.
   bool shutdown();
@@ -278,6 +283,7 @@ class CMainWnd : public QWidget, public DeviceEvents {
   bool background_start_ = false;
   std::function<bool()> tray_available_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   bool shut_down_ = false;
+  bool devices_started_ = false;
   bool user_chose_device_ = false;      // the user picked a device in this run
   bool choosing_start_device_ = false;  // choose_start_device is selecting
 };

@@ -128,6 +128,7 @@ struct SimBackend::State {
   size_t traffic_limit = 200000;
   bool enumerate_fails = false;
   int blocked_reads = 0;
+  int parks = 0;
   SimLinkTiming default_timing;
   std::shared_ptr<SimClock> clock = std::make_shared<RealSimClock>();
 
@@ -263,6 +264,7 @@ class SimHandle final : public HidHandle {
     SimReport got{};
     if (h_.can_read) {
       ++h_.readers;
+      bool parked = false;
       for (;;) {
         if (h_.aborted || h_.dead) {
           ended = true;
@@ -279,11 +281,18 @@ class SimHandle final : public HidHandle {
         // A finite limit does not wait for a report: nothing deliverable now
         // counts as a time-out (which, with timing set, takes its limit below).
         if (timeout_ms != kInfiniteTimeout) break;
-        ++state_->blocked_reads;
-        state_->changed.notify_all();  // a test may wait for this reader to park
+        // Parked once per read: every change wakes all readers, and one that
+        // announced itself again on each wake-up would wake the others in
+        // turn, so parked readers would keep one another running.
+        if (!parked) {
+          parked = true;
+          ++state_->blocked_reads;
+          ++state_->parks;
+          state_->changed.notify_all();  // a test may wait for this reader to park
+        }
         state_->changed.wait(lock);
-        --state_->blocked_reads;
       }
+      if (parked) --state_->blocked_reads;
       state_->record(h_, SimTraffic::Direction::read, got, result, timeout_ms);
       // The wire's time, with the lock released while waiting.
       const auto gone = [this] { return h_.aborted || h_.dead; };
@@ -539,6 +548,11 @@ void SimBackend::set_traffic_limit(size_t limit) {
 int SimBackend::blocked_reads() const {
   std::lock_guard lock(state_->mutex);
   return state_->blocked_reads;
+}
+
+int SimBackend::reader_parks() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->parks;
 }
 
 bool SimBackend::wait_for_blocked_reads(int count, std::chrono::milliseconds real_limit) const {

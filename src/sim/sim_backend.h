@@ -138,6 +138,8 @@ class SimBackend final : public HidBackend {
   // Reads with no time limit that are waiting now; lets a test know that a
   // reader thread is parked in read() before it unplugs or aborts.
   int blocked_reads() const;
+  // How many times a read with no time limit started waiting (once per read).
+  int reader_parks() const;
   // Waits until `count` such reads are waiting; false when `real_limit`
   // passed first (a test then fails instead of hanging).
   bool wait_for_blocked_reads(int count, std::chrono::milliseconds real_limit) const;

@@ -478,3 +478,35 @@ TEST(MainWindowThreads, StartAndShutdownWithDevicesLeaveNoThreadRunning) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A start shows the window first and builds the device pages and starts the
+// device threads after it (init_window, then start_devices).
+TEST(MainWindowDeferredStart, DevicePagesComeWithStartDevicesOnlyOnce) {
+  testing::WindowRig rig;
+  ASSERT_TRUE(rig.window->init_window());
+  EXPECT_TRUE(rig.window->devices().entries().empty()) << "no device page before the devices start";
+  rig.sim.plug(sim_keyboard_spec());
+  rig.window->start_devices(/*run_grab_thread=*/false);
+  ASSERT_NE(rig.entry(kMouseKind), nullptr);
+  ASSERT_NE(rig.entry(kKeyboardKind), nullptr);
+  rig.window->start_devices(false);
+  EXPECT_EQ(rig.window->devices().entries().size(), 2u) << "a second call builds nothing more";
+  rig.discover();
+  CDeviceOptionUI* option = rig.window->option_of(rig.entry(kKeyboardKind));
+  ASSERT_NE(option, nullptr);
+  EXPECT_FALSE(option->isHidden()) << "a keyboard plugged before the start is found";
+}
+
+TEST(MainWindowDeferredStart, QuittingBeforeTheDevicesStartLeavesThemUnstarted) {
+  testing::WindowRig rig;
+  ASSERT_TRUE(rig.window->init_window());
+  EXPECT_TRUE(rig.window->shutdown());
+  rig.window->start_devices(false);  // a start posted before the quit, run after it
+  EXPECT_TRUE(rig.window->devices().entries().empty());
+}
+
+}  // namespace
+}  // namespace corvane

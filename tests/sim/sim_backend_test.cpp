@@ -371,6 +371,45 @@ TEST_F(SimBackendTest, UnplugEndsABlockedInfiniteRead) {
   EXPECT_EQ(result, 0);
 }
 
+TEST_F(SimBackendTest, ParkedReadersWaitQuietlyWhileAnotherIsServed) {
+  // Three sync readers, as a window with three devices has; reports reach
+  // one of them while the other two stay parked. Each read parks at most
+  // once however often the others' changes wake it.
+  const SimDeviceId keyboard = sim.add_device(sim_keyboard_spec());
+  const std::string keyboard_cable = sim.plug(keyboard, SimLinkKind::cable);
+  const std::string mouse_cable = sim.plug(sim_mouse_spec());
+  const std::string pad_cable = sim.plug(sim_mouse_pad_spec());
+  auto served = open_collection(keyboard_cable, kSimSyncCollection);
+  auto idle_a = open_collection(mouse_cable, kSimSyncCollection);
+  auto idle_b = open_collection(pad_cable, kSimSyncCollection);
+  constexpr int kReports = 5;
+  int served_results = 0;
+  std::thread served_reader([&] {
+    Bytes buffer(64);
+    for (int i = 0; i < kReports; ++i) served_results += served->read(buffer, kInfiniteTimeout) > 0;
+  });
+  std::vector<int> idle_results(2, -1);
+  std::thread reader_a([&] {
+    Bytes buffer(64);
+    idle_results[0] = idle_a->read(buffer, kInfiniteTimeout);
+  });
+  std::thread reader_b([&] {
+    Bytes buffer(64);
+    idle_results[1] = idle_b->read(buffer, kInfiniteTimeout);
+  });
+  ASSERT_TRUE(sim.wait_for_blocked_reads(3, kParkLimit)) << "all three readers wait in read()";
+  for (int i = 0; i < kReports; ++i) EXPECT_EQ(sim.emit_sync(keyboard, sim_sync::settings_changed), 1);
+  served_reader.join();
+  EXPECT_EQ(served_results, kReports);
+  EXPECT_EQ(sim.blocked_reads(), 2) << "the idle readers are still parked";
+  sim.unplug(mouse_cable);
+  sim.unplug(pad_cable);
+  reader_a.join();
+  reader_b.join();
+  EXPECT_EQ(idle_results, (std::vector<int>{0, 0}));
+  EXPECT_LE(sim.reader_parks(), kReports + 2) << "a parked reader kept waking the others";
+}
+
 TEST_F(SimBackendTest, AbortEndsABlockedReadAndStaysInForce) {
   const SimDeviceId keyboard = sim.add_device(sim_keyboard_spec());
   const std::string cable = sim.plug(keyboard, SimLinkKind::cable);

@@ -15,6 +15,20 @@ std::mutex& planner_mutex() {
   return m;
 }
 
+// All 500 bins in one branch-free pass (the caller clears bin 0), so the
+// square roots run side by side, four at a time where the processor has the
+// wider registers. The power is never negative, so the conversion truncates
+// as the spectrum wants.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void magnitudes(const fftw_complex* out, Spectrum& s) {
+  for (size_t k = 0; k < kSpectrumBins; ++k) {
+    const double power = (out[k][0] * out[k][0] + out[k][1] * out[k][1]) / static_cast<double>(kBlockSamples);
+    s[k] = static_cast<int32_t>(std::min(std::sqrt(power), static_cast<double>(kMaxMagnitude)));
+  }
+}
+
 }  // namespace
 
 size_t samples_from_bytes(std::span<const uint8_t> bytes, std::span<int16_t> out) {
@@ -42,18 +56,19 @@ SpectrumAnalyser::~SpectrumAnalyser() {
 }
 
 Spectrum SpectrumAnalyser::analyse(std::span<const int16_t> samples) {
-  const size_t n = std::min(samples.size(), kBlockSamples);
-  for (size_t i = 0; i < n; ++i) in_[i] = samples[i];
-  std::fill(in_ + n, in_ + kBlockSamples, 0.0);
+  // A whole block (the usual packet) is converted by a loop of fixed length,
+  // which the compiler runs several values at a time.
+  if (samples.size() >= kBlockSamples) {
+    for (size_t i = 0; i < kBlockSamples; ++i) in_[i] = samples[i];
+  } else {
+    std::copy(samples.begin(), samples.end(), in_);
+    std::fill(in_ + samples.size(), in_ + kBlockSamples, 0.0);
+  }
   fftw_execute(static_cast<fftw_plan>(plan_));
   const auto* out = static_cast<const fftw_complex*>(out_);
-  Spectrum s{};
-  for (size_t k = 1; k < kSpectrumBins; ++k) {
-    const double power = (out[k][0] * out[k][0] + out[k][1] * out[k][1]) / static_cast<double>(kBlockSamples);
-    // Not negative, so the conversion truncates as the spectrum wants.
-    const double magnitude = std::min(std::sqrt(power), static_cast<double>(kMaxMagnitude));
-    s[k] = static_cast<int32_t>(magnitude);
-  }
+  Spectrum s;
+  magnitudes(out, s);
+  s[0] = 0;
   return s;
 }
 
