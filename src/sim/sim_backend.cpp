@@ -32,6 +32,9 @@ struct HandleState {
   bool aborted = false;
   bool dead = false;  // closed, or its connection was unplugged
   int readers = 0;    // threads inside read() or write()
+  // Wakes a reader parked with an empty queue: a report for this handle, or
+  // its end (abort, close, unplug). Other changes do not concern it.
+  std::condition_variable arrived;
 };
 
 struct ArmedFault {
@@ -129,6 +132,7 @@ struct SimBackend::State {
   bool enumerate_fails = false;
   int blocked_reads = 0;
   int parks = 0;
+  int park_wakes = 0;
   SimLinkTiming default_timing;
   std::shared_ptr<SimClock> clock = std::make_shared<RealSimClock>();
 
@@ -154,6 +158,7 @@ struct SimBackend::State {
     for (HandleState* h : c.handles) {
       if (h->info.collection != collection || !h->can_read || h->dead) continue;
       h->queue.push_back(report);
+      h->arrived.notify_all();
       ++reached;
     }
     changed.notify_all();
@@ -165,6 +170,7 @@ struct SimBackend::State {
     for (HandleState* h : c.handles) {
       h->dead = true;
       h->queue.clear();
+      h->arrived.notify_all();
     }
     c.handles.clear();
     changed.notify_all();
@@ -244,6 +250,7 @@ class SimHandle final : public HidHandle {
   ~SimHandle() override {
     std::unique_lock lock(state_->mutex);
     h_.dead = true;
+    h_.arrived.notify_all();
     auto& handles = h_.connection->handles;
     handles.erase(std::remove(handles.begin(), handles.end(), &h_), handles.end());
     state_->changed.notify_all();
@@ -290,7 +297,15 @@ class SimHandle final : public HidHandle {
           ++state_->parks;
           state_->changed.notify_all();  // a test may wait for this reader to park
         }
-        state_->changed.wait(lock);
+        // With nothing queued only this handle's own news can end the wait,
+        // so the exchanges of other handles (hundreds a second while colours
+        // stream) do not wake it; a queued report not yet due waits for the
+        // clock like everything else.
+        if (h_.queue.empty())
+          h_.arrived.wait(lock);
+        else
+          state_->changed.wait(lock);
+        ++state_->park_wakes;
       }
       if (parked) --state_->blocked_reads;
       state_->record(h_, SimTraffic::Direction::read, got, result, timeout_ms);
@@ -355,6 +370,7 @@ class SimHandle final : public HidHandle {
   void abort() override {
     std::lock_guard lock(state_->mutex);
     h_.aborted = true;
+    h_.arrived.notify_all();
     state_->changed.notify_all();
   }
 
@@ -553,6 +569,11 @@ int SimBackend::blocked_reads() const {
 int SimBackend::reader_parks() const {
   std::lock_guard lock(state_->mutex);
   return state_->parks;
+}
+
+int SimBackend::parked_reader_wakes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->park_wakes;
 }
 
 bool SimBackend::wait_for_blocked_reads(int count, std::chrono::milliseconds real_limit) const {

@@ -140,6 +140,8 @@ class SimBackend final : public HidBackend {
   int blocked_reads() const;
   // How many times a read with no time limit started waiting (once per read).
   int reader_parks() const;
+  // How many times such a waiting read was woken.
+  int parked_reader_wakes() const;
   // Waits until `count` such reads are waiting; false when `real_limit`
   // passed first (a test then fails instead of hanging).
   bool wait_for_blocked_reads(int count, std::chrono::milliseconds real_limit) const;

@@ -408,6 +408,9 @@ TEST_F(SimBackendTest, ParkedReadersWaitQuietlyWhileAnotherIsServed) {
   reader_b.join();
   EXPECT_EQ(idle_results, (std::vector<int>{0, 0}));
   EXPECT_LE(sim.reader_parks(), kReports + 2) << "a parked reader kept waking the others";
+  // The served reader wakes for its reports, the idle ones for their unplug;
+  // the served one's exchanges do not wake the idle ones (two wakes of slack).
+  EXPECT_LE(sim.parked_reader_wakes(), kReports + 2 + 2) << "idle readers woke for another handle's reports";
 }
 
 TEST_F(SimBackendTest, AbortEndsABlockedReadAndStaysInForce) {
