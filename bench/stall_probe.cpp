@@ -187,6 +187,12 @@ int run() {
           p.measure([&] { RunProfileSelection(*ms.profiles, 0, *ms.device); }, 10));
     print("switch the mouse's profile, mouse asleep",
           p.measure([&] { StartProfileSelection(*ms.profiles, 1, *ms.device, [](const SequenceOutcome&) {}); }, 10));
+    print("reset the mouse's profile, asleep (GUI thread)", p.measure([&] { RunProfileReset(*ms.profiles, *ms.device); }, 10));
+    print("reset the mouse's profile, mouse asleep",
+          p.measure([&] { StartProfileReset(*ms.profiles, *ms.device, [](const SequenceOutcome&) {}); }, 10));
+    print("mouse to its default profile, asleep (GUI thread)", p.measure([&] { RunResetToDefault(*ms.profiles, *ms.device); }, 10));
+    print("mouse to its default profile, mouse asleep",
+          p.measure([&] { StartResetToDefault(*ms.profiles, *ms.device, [](const SequenceOutcome&) {}); }, 10));
     p.sim.set_asleep(mouse, false);
     print("unplug the keyboard", p.measure(
                                      [&] {

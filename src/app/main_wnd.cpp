@@ -886,25 +886,40 @@ void CMainWnd::profile_reset() {
   const BarTarget t = bar_target();
   if (!t) return;
   if (ask(profile_text::kConfirmReset.data()) != 1) return;
-  SequenceOutcome outcome;
-  do {
-    outcome = RunProfileReset(*t.list, *t.entry->device);
-  } while (!show_sequence_messages(outcome));
-  if (outcome.restore_music_styles) restore_music_styles();
-  t.bar->show_items();
-  if (outcome.list.ok()) emit_profile_changed(t.entry);
+  run_profile_reset(t.entry, t.list, t.bar);
+}
+
+void CMainWnd::run_profile_reset(DeviceEntry* entry, ProfileList* list, CDeviceProfileUI* bar) {
+  // A wireless mouse's writes run on its worker; the outcome comes back here.
+  StartProfileReset(*list, *entry->device,
+                    [this, entry, list, bar = QPointer<CDeviceProfileUI>(bar)](const SequenceOutcome& outcome) {
+                      if (!bar) return;
+                      if (!show_sequence_messages(outcome)) {
+                        run_profile_reset(entry, list, bar);  // the user asked to write it again
+                        return;
+                      }
+                      if (outcome.restore_music_styles) restore_music_styles();
+                      bar->show_items();
+                      if (outcome.list.ok()) emit_profile_changed(entry);
+                    });
 }
 
 void CMainWnd::reset_to_default() {
   const BarTarget t = bar_target();
   if (!t) return;
   if (ask(profile_text::kConfirmReset.data()) != 1) return;
-  SequenceOutcome outcome;
-  do {
-    outcome = RunResetToDefault(*t.list, *t.entry->device);
-  } while (!show_sequence_messages(outcome));
-  if (outcome.restore_music_styles) restore_music_styles();
-  emit_profile_changed(t.entry);
+  run_reset_to_default(t.entry, t.list);
+}
+
+void CMainWnd::run_reset_to_default(DeviceEntry* entry, ProfileList* list) {
+  StartResetToDefault(*list, *entry->device, [this, entry, list](const SequenceOutcome& outcome) {
+    if (!show_sequence_messages(outcome)) {
+      run_reset_to_default(entry, list);  // the user asked to write it again
+      return;
+    }
+    if (outcome.restore_music_styles) restore_music_styles();
+    emit_profile_changed(entry);
+  });
 }
 
 void CMainWnd::profile_import() {

@@ -235,6 +235,9 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void profile_export();
   void profile_chosen();
   void run_profile_selection(DeviceEntry* entry, int index);
+  // The profile bar's reset; asked again when the device did not take it.
+  void run_profile_reset(DeviceEntry* entry, ProfileList* list, CDeviceProfileUI* bar);
+  void run_reset_to_default(DeviceEntry* entry, ProfileList* list);
   // The selection until the user picks: the kind picked last time, else the
   // first of keyboard, mouse, mouse pad, headset; a pick is stored for the
   // next start.

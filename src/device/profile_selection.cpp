@@ -4,25 +4,46 @@
 #include <utility>
 
 namespace corvane {
+namespace {
 
-void StartProfileSelection(ProfileList& list, int index, CTarnUSBDevice& device,
-                           std::function<void(const SequenceOutcome&)> done) {
-  auto out = std::make_shared<SequenceOutcome>(BeginProfileSelection(list, index, device));
-  std::shared_ptr<WorkerProfileWrites> writes = out->list.ok() ? device.ProfileWritesForWorker() : nullptr;
-  if (!writes) {
-    if (out->list.ok()) RunSelectionWrites(list.kind(), device, *out);
+using Writes = void (*)(ProfileKind, ProfileDeviceHooks&, SequenceOutcome&);
+
+// The device's half of a sequence whose local half gave `begun`.
+void FinishOnDevice(SequenceOutcome begun, ProfileKind kind, CTarnUSBDevice& device, Writes writes,
+                    std::function<void(const SequenceOutcome&)> done) {
+  auto out = std::make_shared<SequenceOutcome>(std::move(begun));
+  std::shared_ptr<WorkerProfileWrites> hooks = out->list.ok() ? device.ProfileWritesForWorker() : nullptr;
+  if (!hooks) {
+    if (out->list.ok()) writes(kind, device, *out);
     done(*out);
     return;
   }
   device.RunDeviceJob(
-      [writes, out, kind = list.kind()] {
-        RunSelectionWrites(kind, *writes, *out);
+      [hooks, out, kind, writes] {
+        writes(kind, *hooks, *out);
         return out->device_result;
       },
-      [writes, out, done = std::move(done)](int) {
-        writes->Keep();
+      [hooks, out, done = std::move(done)](int) {
+        hooks->Keep();
         done(*out);
       });
+}
+
+}  // namespace
+
+void StartProfileSelection(ProfileList& list, int index, CTarnUSBDevice& device,
+                           std::function<void(const SequenceOutcome&)> done) {
+  FinishOnDevice(BeginProfileSelection(list, index, device), list.kind(), device, RunSelectionWrites, std::move(done));
+}
+
+void StartProfileReset(ProfileList& list, CTarnUSBDevice& device, std::function<void(const SequenceOutcome&)> done) {
+  FinishOnDevice(BeginProfileReset(list, device), list.kind(), device, RunResetWrites, std::move(done));
+}
+
+void StartResetToDefault(const ProfileList& list, CTarnUSBDevice& device,
+                         std::function<void(const SequenceOutcome&)> done) {
+  device.ResetToDefault();
+  FinishOnDevice(SequenceOutcome{}, list.kind(), device, RunDefaultWrites, std::move(done));
 }
 
 }  // namespace corvane

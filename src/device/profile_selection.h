@@ -1,4 +1,4 @@
-// Selecting a profile as the window runs it: the profile is loaded and shown
+// Selecting or resetting a profile as the window runs it: the profile is loaded and shown
 // on the main thread; the device's writes run on its worker when the device
 // gives them as worker writes (a wireless mouse, which keeps each unanswered
 // question waiting 10 s), else at once.
@@ -33,5 +33,10 @@ class WorkerProfileWrites : public ProfileDeviceHooks {
 // meanwhile; at once when nothing ran on the worker.
 void StartProfileSelection(ProfileList& list, int index, CTarnUSBDevice& device,
                            std::function<void(const SequenceOutcome&)> done);
+// The profile bar's reset of the selected profile, the same way.
+void StartProfileReset(ProfileList& list, CTarnUSBDevice& device, std::function<void(const SequenceOutcome&)> done);
+// "default_btn": the device's own reset to the default profile, the same way.
+void StartResetToDefault(const ProfileList& list, CTarnUSBDevice& device,
+                         std::function<void(const SequenceOutcome&)> done);
 
 }  // namespace corvane

@@ -71,6 +71,12 @@ void RunSelectionWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOu
 }
 
 SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
+  SequenceOutcome out = BeginProfileReset(list, device);
+  if (out.list.ok()) RunResetWrites(list.kind(), device, out);
+  return out;
+}
+
+SequenceOutcome BeginProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
   SequenceOutcome out;
   out.list = list.ResetFile();
   if (!out.list.ok()) {
@@ -84,21 +90,28 @@ SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device) {
     device.LoadProfile();
     device.RefreshPage();
   }
-  NoteDeviceWrite(device, list.kind(), DeviceWrite::config, device.WriteConfig(), out);
   out.restore_music_styles = true;
-  if (HasKeys(list.kind()) && out.device_result != kDeviceGone) {
-    if (UploadMacros(device, list.kind(), out))
-      NoteDeviceWrite(device, list.kind(), DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
-  }
   return out;
+}
+
+void RunResetWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOutcome& out) {
+  NoteDeviceWrite(device, kind, DeviceWrite::config, device.WriteConfig(), out);
+  if (HasKeys(kind) && out.device_result != kDeviceGone) {
+    if (UploadMacros(device, kind, out))
+      NoteDeviceWrite(device, kind, DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
+  }
 }
 
 SequenceOutcome RunResetToDefault(const ProfileList& list, ProfileDeviceHooks& device) {
   SequenceOutcome out;
   device.ResetToDefault();
-  NoteDeviceWrite(device, list.kind(), DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
-  if (out.device_result != kDeviceGone) NoteDeviceWrite(device, list.kind(), DeviceWrite::config, device.WriteConfig(), out);
+  RunDefaultWrites(list.kind(), device, out);
   return out;
+}
+
+void RunDefaultWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOutcome& out) {
+  NoteDeviceWrite(device, kind, DeviceWrite::key_table, device.WriteCurrentKeyTable(0), out);
+  if (out.device_result != kDeviceGone) NoteDeviceWrite(device, kind, DeviceWrite::config, device.WriteConfig(), out);
 }
 
 }  // namespace corvane

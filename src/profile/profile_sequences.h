@@ -46,10 +46,15 @@ void RunSelectionWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOu
 // profile, the device reloads and writes it; keyboards and mice upload their
 // macros and key table again.
 SequenceOutcome RunProfileReset(ProfileList& list, ProfileDeviceHooks& device);
+// Its two halves, as for the selection.
+SequenceOutcome BeginProfileReset(ProfileList& list, ProfileDeviceHooks& device);
+void RunResetWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOutcome& out);
 
 // "default_btn": the device resets its active profile to the default profile
 // (a headset's custom equalisers go with it, unlike the profile bar's reset),
 // then writes its key table and its settings block. `list` only names the kind.
 SequenceOutcome RunResetToDefault(const ProfileList& list, ProfileDeviceHooks& device);
+// Its device half, after the device's ResetToDefault.
+void RunDefaultWrites(ProfileKind kind, ProfileDeviceHooks& device, SequenceOutcome& out);
 
 }  // namespace corvane

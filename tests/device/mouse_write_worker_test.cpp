@@ -24,7 +24,7 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-enum class Write { settings, keys, recoil, profile };
+enum class Write { settings, keys, recoil, profile, reset, to_default };
 
 struct MouseOnReceiver {
   explicit MouseOnReceiver(DeviceWorker::Threading threading) : rig(threading) {
@@ -54,8 +54,13 @@ struct MouseOnReceiver {
       case Write::settings: return mouse().WriteConfig();
       case Write::keys: return mouse().ApplyKeyAssignment();
       case Write::recoil: return UploadRecoil(mouse().command_link(), ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse)));
-      case Write::profile: {
-        const SequenceOutcome out = RunProfileSelection(*rig.mouse().profiles, 0, mouse());
+      case Write::profile:
+      case Write::reset:
+      case Write::to_default: {
+        ProfileList& list = *rig.mouse().profiles;
+        const SequenceOutcome out = write == Write::profile  ? RunProfileSelection(list, 0, mouse())
+                                    : write == Write::reset ? RunProfileReset(list, mouse())
+                                                            : RunResetToDefault(list, mouse());
         messages = out.messages;
         return out.device_result;
       }
@@ -76,11 +81,21 @@ struct MouseOnReceiver {
         return;
       }
       case Write::profile:
-        StartProfileSelection(*rig.mouse().profiles, 0, mouse(), [this, &result](const SequenceOutcome& out) {
+      case Write::reset:
+      case Write::to_default: {
+        const auto keep = [this, &result](const SequenceOutcome& out) {
           messages = out.messages;
           result = out.device_result;
-        });
+        };
+        if (write == Write::profile) {
+          StartProfileSelection(*rig.mouse().profiles, 0, mouse(), keep);
+        } else if (write == Write::reset) {
+          StartProfileReset(*rig.mouse().profiles, mouse(), keep);
+        } else {
+          StartResetToDefault(*rig.mouse().profiles, mouse(), keep);
+        }
         return;
+      }
     }
   }
 
@@ -149,6 +164,10 @@ TEST(MouseWriteWorker, WritesKeepTheirFramesAndResultsOnTheWorker) {
       {"recoil upload, asleep", Write::recoil, true, result::kNoReply},
       {"profile selection, awake", Write::profile, false, result::kSuccess},
       {"profile selection, asleep", Write::profile, true, result::kNoReply},
+      {"profile reset, awake", Write::reset, false, result::kSuccess},
+      {"profile reset, asleep", Write::reset, true, result::kNoReply},
+      {"reset to default, awake", Write::to_default, false, result::kSuccess},
+      {"reset to default, asleep", Write::to_default, true, result::kNoReply},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,6 +232,8 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
       {"key apply (macros, then the key table)", Write::keys, 2},
       {"recoil upload", Write::recoil, 1},
       {"profile selection (settings, macros, key table)", Write::profile, 3},
+      {"profile reset (settings, macros, key table)", Write::reset, 3},
+      {"reset to default (key table, settings)", Write::to_default, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,16 +252,17 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
     EXPECT_EQ(clock->spent_total() - all_before, c.queries * (microseconds(2000) + milliseconds(2 * 5000)));
     EXPECT_EQ(result, result::kNoReply) << "a mouse behind its receiver that did not answer: asleep";
     EXPECT_TRUE(m.mouse().BehindReceiver());
-    if (c.write == Write::profile) {
+    if (c.write == Write::profile || c.write == Write::reset || c.write == Write::to_default) {
       const std::vector<ProfileMessage> asleep = {{std::string(profile_text::kMouseAsleep), std::nullopt}};
       EXPECT_EQ(m.messages, asleep) << "told once";
-      EXPECT_EQ(m.mouse().ProfileName(), m.rig.mouse().profiles->SelectedIdentifier()) << "the profile is switched all the same";
+      EXPECT_EQ(m.mouse().ProfileName(), m.rig.mouse().profiles->SelectedIdentifier()) << "the mouse uses the selected profile all the same";
     }
   }
 }
 
 TEST(MouseWriteWorker, UnpluggingTheReceiverEndsTheWrite) {
-  for (const Write write : {Write::settings, Write::keys, Write::recoil, Write::profile}) {
+  for (const Write write :
+       {Write::settings, Write::keys, Write::recoil, Write::profile, Write::reset, Write::to_default}) {
     SCOPED_TRACE(static_cast<int>(write));
     MouseOnReceiver m(DeviceWorker::Threading::own_thread);
     auto clock = std::make_shared<HeldClock>();
