@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "corvane_build_paths.h"
 #include "platform/log.h"
 
 namespace corvane::paths {
@@ -60,15 +61,9 @@ fs::path device_folder(std::string_view kind_folder_name) {
 
 fs::path default_data_folder() {
   if (const char* v = absolute_env("CORVANE_DEFAULT_DATA")) return with_separator(v);
-#ifdef CORVANE_SOURCE_DATA_DIR
   std::error_code ec;
   if (fs::is_directory(CORVANE_SOURCE_DATA_DIR, ec)) return with_separator(CORVANE_SOURCE_DATA_DIR);
-#endif
-#ifdef CORVANE_INSTALL_DATA_DIR
   return with_separator(CORVANE_INSTALL_DATA_DIR);
-#else
-  return with_separator(fs::current_path() / "DefaultData");
-#endif
 }
 
 }  // namespace corvane::paths

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "corvane_build_paths.h"
 #include "platform/log.h"
 
 namespace corvane::skin {
@@ -12,14 +13,8 @@ namespace corvane::skin {
 QString folder() {
   const QString env = qEnvironmentVariable("CORVANE_SKIN");
   if (!env.isEmpty() && QDir::isAbsolutePath(env)) return QDir::cleanPath(env);
-#ifdef CORVANE_SOURCE_SKIN_DIR
   if (QFileInfo(QStringLiteral(CORVANE_SOURCE_SKIN_DIR)).isDir()) return QStringLiteral(CORVANE_SOURCE_SKIN_DIR);
-#endif
-#ifdef CORVANE_INSTALL_SKIN_DIR
   return QStringLiteral(CORVANE_INSTALL_SKIN_DIR);
-#else
-  return QDir::currentPath() + QStringLiteral("/skin");
-#endif
 }
 
 QString layout_path(std::string_view layout_name) {

@@ -13,6 +13,7 @@
 
 #include "app/dbus_service.h"
 #include "app/private_bus.h"
+#include "app_test_program.h"
 
 namespace corvane {
 namespace {

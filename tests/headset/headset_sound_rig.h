@@ -11,6 +11,7 @@
 #include "profile/json_file.h"
 #include "profile/scratch_folder.h"
 #include "sim/sim_headset_chip.h"
+#include "test_paths.h"
 
 namespace corvane::test {
 

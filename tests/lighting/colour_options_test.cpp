@@ -6,6 +6,7 @@
 
 #include "profile/json_file.h"
 #include "profile/scratch_folder.h"
+#include "test_paths.h"
 
 namespace corvane::lighting {
 namespace {

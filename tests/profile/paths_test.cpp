@@ -6,6 +6,7 @@
 #include "profile/profile_kind.h"
 #include "profile/profile_paths.h"
 #include "scratch_folder.h"
+#include "test_paths.h"
 
 namespace corvane {
 namespace {

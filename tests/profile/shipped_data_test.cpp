@@ -16,6 +16,7 @@
 #include "profile/keyboard_profiledata.h"
 #include "profile/mouse_profiledata.h"
 #include "profile/profile_kind.h"
+#include "test_paths.h"
 
 namespace corvane {
 namespace {

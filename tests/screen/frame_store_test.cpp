@@ -5,6 +5,7 @@
 #include "profile/json_file.h"
 #include "screen/frame_store.h"
 #include "screen_fixtures.h"
+#include "test_paths.h"
 
 namespace corvane {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/manual_loop.h"
 #include "screen/keyboard_screen.h"
 #include "screen_fixtures.h"
+#include "test_paths.h"
 
 namespace corvane {
 namespace {

@@ -15,6 +15,7 @@
 #include "profile/json_file.h"
 #include "ui/colour_picker/colour_select_wnd.h"
 #include "ui/text_resource.h"
+#include "test_paths.h"
 
 namespace corvane {
 namespace {

@@ -30,6 +30,7 @@
 #include "ui/screen/screen_editor_ui.h"
 #include "ui/screen/screen_panel_ui.h"
 #include "ui/text_resource.h"
+#include "test_paths.h"
 
 namespace corvane {
 namespace {
