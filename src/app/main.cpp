@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/dbus_service.h"
 #include "app/local_instance.h"
@@ -25,6 +26,7 @@
 #include "app/tray.h"
 #include "device/linux/hidraw_backend.h"
 #include "headset/system_headset.h"
+#include "keyboard/settings_block.h"
 #include "platform/log.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_devices.h"
@@ -51,7 +53,16 @@ void load_private_fonts() {
   }
 }
 
-std::unique_ptr<HidBackend> make_backend(bool demo, bool realistic) {
+// The simulated keyboard, whose on-board lighting starts in `mode` when one
+// is given. The music and screen-colour modes are the program's to stream:
+// the keyboard then holds the "streamed" byte and the profile's mode stays.
+SimDeviceSpec demo_keyboard_spec(std::optional<int> mode) {
+  SimDeviceSpec spec = sim_keyboard_spec();
+  if (mode && spec.config_defaults.size() > 1) spec.config_defaults[1] = mode_byte(*mode, {});
+  return spec;
+}
+
+std::unique_ptr<HidBackend> make_backend(bool demo, bool realistic, std::optional<int> keyboard_mode) {
   if (!demo) {
     use_system_headset();
     return std::make_unique<HidrawBackend>();
@@ -59,7 +70,7 @@ std::unique_ptr<HidBackend> make_backend(bool demo, bool realistic) {
   auto sim = std::make_unique<SimBackend>();
   sim->set_traffic_limit(256);
   if (realistic) sim->set_timing_all(kRealisticTiming);
-  sim->plug(sim_keyboard_spec(), SimLinkKind::cable);
+  sim->plug(demo_keyboard_spec(keyboard_mode), SimLinkKind::cable);
   sim->plug(sim_mouse_spec(), SimLinkKind::receiver);
   sim->plug(sim_mouse_pad_spec(), SimLinkKind::cable);
   plug_sim_headset(*sim);
@@ -83,8 +94,14 @@ int main(int argc, char** argv) {
   const QCommandLineOption background(QStringLiteral("background"), QStringLiteral("Start hidden in the tray."));
   const QCommandLineOption realistic(QStringLiteral("realistic"),
                                      QStringLiteral("With --demo, the simulated devices take as long as real ones."));
+  const QCommandLineOption keyboard_mode(
+      QStringLiteral("demo-keyboard-mode"),
+      QStringLiteral("With --demo, the simulated keyboard starts in this lighting mode (0..255); "
+                     "21 and 22 keep the mode of the keyboard's profile."),
+      QStringLiteral("mode"));
   options.addOption(demo);
   options.addOption(realistic);
+  options.addOption(keyboard_mode);
   options.addOption(background);
   options.process(app);
 
@@ -109,7 +126,18 @@ int main(int argc, char** argv) {
   app.setWindowIcon(skin::icon(QStringLiteral("common/corvane.png")));
 
   const bool demo_devices = options.isSet(demo);
-  auto backend = make_backend(demo_devices, options.isSet(realistic));
+  std::optional<int> demo_mode;
+  if (options.isSet(keyboard_mode)) {
+    bool ok = false;
+    const int mode = options.value(keyboard_mode).toInt(&ok);
+    if (!ok || mode < 0 || mode > 255) {
+      std::fprintf(stderr, "corvane: --demo-keyboard-mode takes a lighting mode 0..255, not \"%s\"\n",
+                   qPrintable(options.value(keyboard_mode)));
+      return 2;
+    }
+    demo_mode = mode;
+  }
+  auto backend = make_backend(demo_devices, options.isSet(realistic), demo_mode);
   QtMainLoop loop;
   CMainWnd window(*backend, loop);
   window.set_background_start(options.isSet(background));

@@ -9,9 +9,9 @@ namespace corvane::lighting {
 namespace {
 
 template <typename Scale>
-std::vector<uint8_t> build(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led, size_t led_count,
-                           Scale&& scale_channel) {
-  std::vector<uint8_t> frame(std::min(3 * led_count, kLedFrameSize), 0);
+void build_into(std::vector<uint8_t>& frame, std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
+                size_t led_count, Scale&& scale_channel) {
+  frame.assign(std::min(3 * led_count, kLedFrameSize), 0);
   const size_t n = std::min(keys.size(), key_to_led.size());
   for (size_t i = 0; i < n; ++i) {
     const size_t at = 3u * key_to_led[i];
@@ -22,8 +22,17 @@ std::vector<uint8_t> build(std::span<const KeyColour> keys, std::span<const uint
     frame[at + 1] = scale_channel(keys[i].green, keys[i].brightness);
     frame[at + 2] = scale_channel(keys[i].blue, keys[i].brightness);
   }
+}
+
+template <typename Scale>
+std::vector<uint8_t> build(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led, size_t led_count,
+                           Scale&& scale_channel) {
+  std::vector<uint8_t> frame;
+  build_into(frame, keys, key_to_led, led_count, scale_channel);
   return frame;
 }
+
+uint8_t scaled(uint8_t c, uint8_t level) { return scale(c, level); }
 
 }  // namespace
 
@@ -33,7 +42,12 @@ void patch_keyboard_led_map(std::vector<uint8_t>& key_to_led) {
 
 std::vector<uint8_t> build_led_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
                                      size_t led_count) {
-  return build(keys, key_to_led, led_count, [](uint8_t c, uint8_t level) { return scale(c, level); });
+  return build(keys, key_to_led, led_count, scaled);
+}
+
+void build_led_frame_into(std::vector<uint8_t>& frame, std::span<const KeyColour> keys,
+                          std::span<const uint8_t> key_to_led, size_t led_count) {
+  build_into(frame, keys, key_to_led, led_count, scaled);
 }
 
 std::vector<uint8_t> build_colour_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
@@ -41,11 +55,12 @@ std::vector<uint8_t> build_colour_frame(std::span<const KeyColour> keys, std::sp
   return build(keys, key_to_led, led_count, [](uint8_t c, uint8_t) { return c; });
 }
 
-void FrameStreamer::submit(std::vector<uint8_t> frame) {
+void FrameStreamer::submit(std::span<const uint8_t> frame) {
   std::lock_guard lock(mutex_);
   if (stop_) return;
-  if (pending_) ++replaced_;
-  pending_ = std::move(frame);
+  if (has_pending_) ++replaced_;
+  pending_.assign(frame.begin(), frame.end());
+  has_pending_ = true;
   if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   wake_.notify_one();
 }
@@ -53,13 +68,13 @@ void FrameStreamer::submit(std::vector<uint8_t> frame) {
 void FrameStreamer::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stop_ || pending_.has_value(); });
+    wake_.wait(lock, [&] { return stop_ || has_pending_; });
     if (stop_) break;
-    std::vector<uint8_t> frame = std::move(*pending_);
-    pending_.reset();
+    std::swap(pending_, sending_frame_);
+    has_pending_ = false;
     sending_ = true;
     lock.unlock();
-    const int r = stream_light_frame(link_, frame);
+    const int r = stream_light_frame(link_, sending_frame_);
     lock.lock();
     sending_ = false;
     if (r == result::kSuccess) ++sent_;
@@ -72,7 +87,7 @@ void FrameStreamer::run() {
 
 void FrameStreamer::drain() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [&] { return stop_ || (!pending_ && !sending_); });
+  idle_.wait(lock, [&] { return stop_ || (!has_pending_ && !sending_); });
 }
 
 void FrameStreamer::stop() {

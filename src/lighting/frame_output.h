@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -30,13 +29,17 @@ void patch_keyboard_led_map(std::vector<uint8_t>& key_to_led);
 // the map did not place.
 std::vector<uint8_t> build_led_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
                                      size_t led_count);
+// The same into `frame`, whose storage is reused: the stream encodes one every 5 ms.
+void build_led_frame_into(std::vector<uint8_t>& frame, std::span<const KeyColour> keys,
+                          std::span<const uint8_t> key_to_led, size_t led_count);
 // The same with the plain colours (the per-key colour command of custom groups).
 std::vector<uint8_t> build_colour_frame(std::span<const KeyColour> keys, std::span<const uint8_t> key_to_led,
                                         size_t led_count);
 
 // Streams frames to the keyboard (command 0x12) on its own thread. The
 // latest frame wins: one that arrives while another is being sent replaces
-// the one waiting. A failed send pauses the worker 200 ms.
+// the one waiting. A failed send pauses the worker 200 ms. The waiting and
+// the sending frame keep their storage, so a frame costs no allocation.
 class FrameStreamer {
  public:
   explicit FrameStreamer(DeviceLink& link) : link_(link) {}
@@ -44,7 +47,7 @@ class FrameStreamer {
   FrameStreamer(const FrameStreamer&) = delete;
   FrameStreamer& operator=(const FrameStreamer&) = delete;
 
-  void submit(std::vector<uint8_t> frame);
+  void submit(std::span<const uint8_t> frame);
   // Waits until the frame waiting (if any) has been sent; for tests and shutdown.
   void drain();
   void stop();
@@ -58,7 +61,9 @@ class FrameStreamer {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::optional<std::vector<uint8_t>> pending_;
+  std::vector<uint8_t> pending_;
+  bool has_pending_ = false;
+  std::vector<uint8_t> sending_frame_;  // the worker's, swapped with pending_ under the lock
   bool sending_ = false;
   bool stop_ = false;
   int sent_ = 0;

@@ -69,6 +69,12 @@ std::vector<KeyColour> LightingRuntime::snapshot() const {
   return {b.begin(), b.end()};
 }
 
+void LightingRuntime::snapshot_into(std::vector<KeyColour>& out) const {
+  std::lock_guard lock(mutex_);
+  const auto b = engine_.buffer();
+  out.assign(b.begin(), b.end());
+}
+
 LightInfoRecord LightingRuntime::record() const {
   std::lock_guard lock(mutex_);
   return engine_.record();

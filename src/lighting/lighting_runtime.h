@@ -44,6 +44,8 @@ class LightingRuntime {
   // Colours (level unchanged) for key slots 0..n-1, as a custom group loads them.
   void set_colours(std::span<const Rgb> colours);
   std::vector<KeyColour> snapshot() const;
+  // The same into `out`, whose storage is reused (the frame output's 5 ms tick).
+  void snapshot_into(std::vector<KeyColour>& out) const;
   LightInfoRecord record() const;
   size_t buffer_length() const { return length_; }
   void set_music_bands(MusicBands* bands);

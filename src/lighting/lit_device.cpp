@@ -187,18 +187,21 @@ bool LitDevice::LightingTickWanted() const {
 
 void LitDevice::SendLightFrame() {
   if (kind_row() != kMouseKind && !host_lighting_control()) return;
-  std::vector<LedColour> colours = runtime_.snapshot();
+  runtime_.snapshot_into(colours_);
   if (view_ != nullptr && view_->key_colours_visible(*this)) {
     // Off the lighting page the key buttons show black.
-    if (FunctionType() != 1) std::fill(colours.begin(), colours.end(), LedColour{});
+    shown_.assign(colours_.begin(), colours_.end());
+    if (FunctionType() != 1) std::fill(shown_.begin(), shown_.end(), LedColour{});
     // The tick comes faster than the effects step: unchanged colours are not painted again.
-    if (colours != painted_) {
-      view_->show_key_colours(*this, colours);
-      painted_ = colours;
+    if (shown_ != painted_) {
+      view_->show_key_colours(*this, shown_);
+      painted_.assign(shown_.begin(), shown_.end());
     }
   }
-  if (streams_frames() && command_link().connected())
-    streamer_.submit(lighting::build_led_frame(runtime_.snapshot(), led_map_, static_cast<size_t>(led_count())));
+  if (streams_frames() && command_link().connected()) {
+    lighting::build_led_frame_into(frame_, colours_, led_map_, static_cast<size_t>(led_count()));
+    streamer_.submit(frame_);
+  }
 }
 
 void LitDevice::StartLightingThread() {

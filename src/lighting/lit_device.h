@@ -110,7 +110,11 @@ class LitDevice : public CTarnUSBDevice {
   lighting::LightingThread thread_;
   lighting::FrameStreamer streamer_;
   std::function<int64_t()> clock_ = lighting::steady_ms;
-  std::vector<LedColour> painted_;  // what the page shows (main thread)
+  // The frame output's buffers (main thread), kept so that a tick allocates nothing.
+  std::vector<LedColour> colours_;  // the key colour buffer as the tick found it
+  std::vector<LedColour> shown_;    // what the page would show now
+  std::vector<LedColour> painted_;  // what the page shows
+  std::vector<uint8_t> frame_;      // the keyboard's frame
   std::vector<uint8_t> led_map_;
 };
 

@@ -26,6 +26,7 @@ struct QueuedReport {
 struct HandleState {
   Connection* connection = nullptr;
   HidDeviceInfo info;
+  int path_id = 0;  // the path in the traffic log
   bool can_read = true;
   bool can_write = true;
   std::deque<QueuedReport> queue;
@@ -127,8 +128,7 @@ struct SimBackend::State {
   mutable std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::unique_ptr<Device>> devices;
-  std::deque<SimTraffic> traffic;
-  size_t traffic_limit = 200000;
+  SimTrafficLog traffic;
   bool enumerate_fails = false;
   int blocked_reads = 0;
   int parks = 0;
@@ -148,9 +148,7 @@ struct SimBackend::State {
 
   void record(const HandleState& h, SimTraffic::Direction direction, std::span<const uint8_t> bytes, int result,
               int timeout_ms) {
-    if (traffic_limit == 0) return;
-    while (traffic.size() >= traffic_limit) traffic.pop_front();
-    traffic.push_back({h.info.path, h.info.collection, direction, to_report(bytes), result, timeout_ms});
+    traffic.record(h.path_id, h.info.collection, direction, bytes, result, timeout_ms);
   }
 
   int deliver(Connection& c, int collection, const QueuedReport& report) {
@@ -242,6 +240,7 @@ class SimHandle final : public HidHandle {
       : state_(std::move(state)) {
     h_.connection = &c;
     h_.info = std::move(info);
+    h_.path_id = state_->traffic.intern(h_.info.path);
     h_.can_read = options.read;
     h_.can_write = options.write;
     c.handles.push_back(&h_);
@@ -309,12 +308,10 @@ class SimHandle final : public HidHandle {
       }
       if (parked) --state_->blocked_reads;
       state_->record(h_, SimTraffic::Direction::read, got, result, timeout_ms);
-      // The wire's time, with the lock released while waiting.
-      const auto gone = [this] { return h_.aborted || h_.dead; };
       if (result > 0)
-        clock->wait(lock, state_->changed, timing.read_time, gone);
+        wire_wait(lock, *clock, timing.read_time);
       else if (!ended && timing.time_outs_wait && timeout_ms != kInfiniteTimeout)
-        clock->wait(lock, state_->changed, std::chrono::milliseconds(timeout_ms), gone);
+        wire_wait(lock, *clock, std::chrono::milliseconds(timeout_ms));
       if (--h_.readers == 0) state_->changed.notify_all();
       return result;
     }
@@ -335,9 +332,9 @@ class SimHandle final : public HidHandle {
       result = h_.info.collection == kSimCommandCollection ? state_->take_frame(*h_.connection, report)
                                                           : static_cast<int>(report.size());
     state_->record(h_, SimTraffic::Direction::write, report, result, timeout_ms);
-    if (result > 0) {
+    if (result > 0 && timing.write_time > std::chrono::microseconds::zero()) {
       ++h_.readers;
-      clock->wait(lock, state_->changed, timing.write_time, [this] { return h_.aborted || h_.dead; });
+      wire_wait(lock, *clock, timing.write_time);
       if (--h_.readers == 0) state_->changed.notify_all();
     }
     return result;
@@ -359,9 +356,9 @@ class SimHandle final : public HidHandle {
       ++d.output_reports;
     }
     state_->record(h_, SimTraffic::Direction::write, report, taken ? static_cast<int>(report.size()) : 0, 0);
-    if (taken) {
+    if (taken && timing.write_time > std::chrono::microseconds::zero()) {
       ++h_.readers;
-      clock->wait(lock, state_->changed, timing.write_time, [this] { return h_.aborted || h_.dead; });
+      wire_wait(lock, *clock, timing.write_time);
       if (--h_.readers == 0) state_->changed.notify_all();
     }
     return taken;
@@ -375,6 +372,14 @@ class SimHandle final : public HidHandle {
   }
 
  private:
+  // The wire's time, with the lock released while waiting; a wire that takes
+  // no time costs nothing, not even a release of the lock (each one is a
+  // system call, and the lighting stream moves thousands of reports a second).
+  void wire_wait(std::unique_lock<std::mutex>& lock, SimClock& clock, std::chrono::microseconds duration) {
+    if (duration <= std::chrono::microseconds::zero()) return;
+    clock.wait(lock, state_->changed, duration, [this] { return h_.aborted || h_.dead; });
+  }
+
   std::shared_ptr<SimBackend::State> state_;
   HandleState h_;
 };
@@ -537,17 +542,12 @@ void SimBackend::set_enumerate_fails(bool fails) {
 
 std::vector<SimTraffic> SimBackend::traffic() const {
   std::lock_guard lock(state_->mutex);
-  return {state_->traffic.begin(), state_->traffic.end()};
+  return state_->traffic.entries();
 }
 
 std::vector<SimReport> SimBackend::frames_written(std::string_view locator) const {
   std::lock_guard lock(state_->mutex);
-  std::vector<SimReport> frames;
-  for (const SimTraffic& t : state_->traffic)
-    if (t.direction == SimTraffic::Direction::write && t.collection == kSimCommandCollection && t.result > 0 &&
-        hid_path_locator(t.path) == locator)
-      frames.push_back(t.bytes);
-  return frames;
+  return state_->traffic.writes(locator, kSimCommandCollection);
 }
 
 void SimBackend::clear_traffic() {
@@ -557,8 +557,7 @@ void SimBackend::clear_traffic() {
 
 void SimBackend::set_traffic_limit(size_t limit) {
   std::lock_guard lock(state_->mutex);
-  state_->traffic_limit = limit;
-  while (state_->traffic.size() > limit) state_->traffic.pop_front();
+  state_->traffic.set_limit(limit);
 }
 
 int SimBackend::blocked_reads() const {

@@ -21,6 +21,7 @@
 #include "sim/sim_devices.h"
 #include "sim/sim_firmware.h"
 #include "sim/sim_timing.h"
+#include "sim/sim_traffic_log.h"
 
 namespace corvane {
 
@@ -52,17 +53,6 @@ struct SimFault {
   uint8_t status = kSimStatusRejected;
   uint8_t other_command = 0x1A;
   int min_timeout_ms = 0;  // kInfiniteTimeout: only an infinite read gets it
-};
-
-// One report moved through a simulated handle, as the caller asked for it.
-struct SimTraffic {
-  enum class Direction : uint8_t { write, read };
-  std::string path;
-  int collection = 0;
-  Direction direction = Direction::write;
-  SimReport bytes{};   // zero-padded to 64 bytes
-  int result = 0;      // bytes moved; 0 for a failed write or a read that got nothing
-  int timeout_ms = 0;  // the limit the caller asked for
 };
 
 class SimBackend final : public HidBackend {

@@ -1,6 +1,8 @@
 #include "ui/key_lights_ui.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "lighting/lighting_render.h"
 
@@ -15,7 +17,12 @@ constexpr int kGap = 2;
 CKeyLightsUI::CKeyLightsUI(lighting::LightKind kind, QWidget* parent)
     : QWidget(parent), kind_(kind), colours_(lighting::buffer_length_of(kind)) {
   setObjectName(QStringLiteral("device_key_lights"));
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // The cells change with every step of a streamed mode (music: dozens of
+  // times a second). The widget paints its own background (the skin gives it
+  // the panel's colour), so the panel behind, with its rounded border, is not
+  // painted again under every frame.
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
+  setAttribute(Qt::WA_StyledBackground, true);
 }
 
 void CKeyLightsUI::set_colours(std::span<const LedColour> colours) {
@@ -38,6 +45,9 @@ QSize CKeyLightsUI::sizeHint() const {
 
 void CKeyLightsUI::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  QStyleOption option;
+  option.initFrom(this);
+  style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
   for (size_t slot = 0; slot < colours_.size(); ++slot) {
     const QRect cell = cell_rect(slot);
     if (cell.isEmpty()) continue;

@@ -263,3 +263,71 @@ TEST(SameMode, TheSameModeColourReachesEveryKeyOfFollowingDevices) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The 0x12 frames written since the traffic was cleared, put back together:
+// a new frame starts at offset 0.
+std::vector<std::vector<uint8_t>> streamed_frames(const LitKeyboard& rig) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (const SimReport& f : rig.sim.frames_written(rig.locator)) {
+    if (f[3] != 0x12) continue;
+    const size_t length = f[4];
+    const size_t offset = static_cast<size_t>(f[5] | f[6] << 8);
+    if (offset == 0) frames.emplace_back();
+    if (frames.empty() || frames.back().size() != offset) return {};  // a chunk out of place
+    frames.back().insert(frames.back().end(), f.begin() + 8, f.begin() + 8 + static_cast<ptrdiff_t>(length));
+  }
+  return frames;
+}
+
+TEST(FrameStreamer, EveryFrameReachesTheKeyboardInOrderByteForByte) {
+  // Lengths change between frames: a short frame after a long one sends only
+  // its own bytes, whatever the streamer's buffers held before.
+  LitKeyboard rig;
+  const std::vector<std::vector<uint8_t>> sent = {
+      std::vector<uint8_t>(lighting::kLedFrameSize, 0x11),
+      [] {
+        std::vector<uint8_t> f(lighting::kLedFrameSize);
+        for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<uint8_t>(i * 7 + 3);
+        return f;
+      }(),
+      std::vector<uint8_t>(30, 0x5A),
+      std::vector<uint8_t>(57, 0xC3),
+      std::vector<uint8_t>(lighting::kLedFrameSize, 0x00),
+  };
+  for (const auto& frame : sent) {
+    rig.kb->streamer().submit(frame);
+    rig.kb->streamer().drain();
+  }
+  EXPECT_EQ(rig.kb->streamer().frames_sent(), static_cast<int>(sent.size()));
+  EXPECT_EQ(streamed_frames(rig), sent);
+}
+
+TEST(FrameOutput, TheKeyboardGetsTheColoursWhileThePageShowsBlack) {
+  // Off the lighting tab the page's keys are black; the stream still carries
+  // the effect's colours, and the page is painted only when it changes.
+  LitKeyboard rig;
+  rig.set_mode(22);
+  rig.kb->LightingPass(0);
+  rig.kb->SwitchFunctionTab(2);
+  const auto [key, led] = rig.mapped_key();
+  ASSERT_GE(key, 0);
+  for (int tick = 0; tick < 3; ++tick) {
+    rig.kb->SendLightFrame();
+    rig.kb->streamer().drain();
+  }
+  EXPECT_EQ(rig.view.paints, 1) << "unchanged black keys are not painted again";
+  EXPECT_EQ(rig.view.painted[static_cast<size_t>(key)], LedColour{});
+  const auto frames = streamed_frames(rig);
+  ASSERT_EQ(frames.size(), 3u);
+  const std::vector<uint8_t> expected =
+      lighting::build_led_frame(rig.kb->lighting().snapshot(), rig.kb->led_map(),
+                                static_cast<size_t>(rig.kb->led_count()));
+  for (const auto& f : frames) EXPECT_EQ(f, expected);
+  EXPECT_EQ(frames[0][3 * static_cast<size_t>(led)], lighting::scale(200, 255));
+}
+
+}  // namespace
+}  // namespace corvane

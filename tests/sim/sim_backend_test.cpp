@@ -135,6 +135,54 @@ TEST_F(SimBackendTest, CommandRoundTripIsRecordedWithItsTimeLimits) {
   EXPECT_TRUE(sim.traffic().empty());
 }
 
+TEST_F(SimBackendTest, TrafficRecordKeepsTheNewestInOrderWithinItsLimit) {
+  // Frames 1..n written one after another (each tells itself by its offset);
+  // the record keeps the last ones in the order they came, also after it
+  // wrapped round, and a new limit keeps the newest of what it held.
+  const struct Case {
+    const char* name;
+    size_t limit;
+    int writes;
+    size_t new_limit;  // set after the writes (0: left as it was)
+    int more_writes;   // written after the new limit
+    std::vector<int> kept;
+  } cases[] = {
+      {"nothing recorded", 0, 5, 0, 0, {}},
+      {"one kept", 1, 5, 0, 0, {5}},
+      {"exactly full", 4, 4, 0, 0, {1, 2, 3, 4}},
+      {"wrapped", 4, 10, 0, 0, {7, 8, 9, 10}},
+      {"wrapped, then raised", 4, 10, 6, 3, {8, 9, 10, 11, 12, 13}},
+      {"wrapped, then lowered", 4, 10, 2, 1, {10, 11}},
+      {"below the limit, then lowered", 8, 5, 3, 0, {3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimBackend fresh;
+    const std::string cable = fresh.plug(sim_keyboard_spec());
+    const std::string other = fresh.plug(sim_mouse_spec());
+    auto h = fresh.open(fresh.path(cable, kSimCommandCollection), {});
+    auto o = fresh.open(fresh.path(other, kSimCommandCollection), {});
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(o, nullptr);
+    fresh.set_traffic_limit(c.limit);
+    int n = 0;
+    const auto write_next = [&] {
+      ++n;
+      EXPECT_EQ(h->write(frame(0x12, 4, static_cast<uint32_t>(n)), 1000), 64);
+    };
+    for (int i = 0; i < c.writes; ++i) write_next();
+    if (c.new_limit != 0) fresh.set_traffic_limit(c.new_limit);
+    for (int i = 0; i < c.more_writes; ++i) write_next();
+    std::vector<SimReport> expected;
+    for (int k : c.kept) expected.push_back(frame(0x12, 4, static_cast<uint32_t>(k)));
+    EXPECT_EQ(fresh.frames_written(cable), expected);
+    EXPECT_TRUE(fresh.frames_written(other).empty()) << "another connection's path";
+    const auto traffic = fresh.traffic();
+    ASSERT_EQ(traffic.size(), expected.size());
+    for (const SimTraffic& t : traffic) EXPECT_EQ(t.path, fresh.path(cable, kSimCommandCollection));
+  }
+}
+
 TEST_F(SimBackendTest, EveryOpenHandleOfTheCollectionGetsEachReport) {
   const std::string cable = sim.plug(sim_mouse_spec());
   auto first = open_collection(cable, kSimCommandCollection);

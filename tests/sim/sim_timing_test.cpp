@@ -86,6 +86,47 @@ TEST_F(SimTimingTest, WokenDeviceAnswersAgainAndEndedReadsCostNothing) {
   EXPECT_EQ(spent_here(), microseconds(507'000));
 }
 
+// Counts the waits the simulator asks of its clock.
+class CountingClock final : public VirtualSimClock {
+ public:
+  void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, microseconds duration,
+            const std::function<bool()>& ended) override {
+    ++waits;
+    VirtualSimClock::wait(lock, changed, duration, ended);
+  }
+  int waits = 0;
+};
+
+TEST(SimWireTime, AWireThatTakesNoTimeNeverWaits) {
+  // Waiting on a real clock, even for nothing, releases the simulator's lock
+  // and costs a system call; a streaming keyboard moves thousands of reports
+  // a second. Ten exchanges (write, read) and a read that finds nothing.
+  const struct Case {
+    const char* name;
+    SimLinkTiming timing;
+    int waits;
+  } cases[] = {
+      {"instant", kInstantTiming, 0},
+      {"realistic: each report, and the empty read's limit", kRealisticTiming, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clock = std::make_shared<CountingClock>();
+    SimBackend sim;
+    sim.set_clock(clock);
+    sim.set_timing_all(c.timing);
+    auto h = sim.open(sim.path(sim.plug(sim_keyboard_spec()), kSimCommandCollection), {});
+    ASSERT_NE(h, nullptr);
+    SimReport reply{};
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_EQ(h->write(frame(0x12, 4, static_cast<uint32_t>(4 * i)), 1000), 64);
+      ASSERT_EQ(h->read(reply, 1000), 64);
+    }
+    EXPECT_EQ(h->read(reply, 100), 0);
+    EXPECT_EQ(clock->waits, c.waits);
+  }
+}
+
 TEST_F(SimTimingTest, TimeIsKeptPerThreadAndLaterDevicesTakeTheCommonSetting) {
   sim.set_timing_all(kRealisticTiming);
   const SimDeviceId keyboard = sim.add_device(sim_keyboard_spec());

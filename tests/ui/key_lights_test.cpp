@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/key_lights_ui.h"
 
 namespace corvane {
@@ -21,6 +23,22 @@ TEST(KeyLights, KeysShowTheirColourAtTheirLevel) {
   EXPECT_EQ(image.pixelColor(lights.cell_rect(0).center()), QColor(79, 39, 19)) << "colour × level / 256";
   EXPECT_TRUE(lights.cell_rect(16).isEmpty());
   EXPECT_FALSE(lights.cell_rect(12).intersects(lights.cell_rect(11)));
+}
+
+TEST(KeyLights, TheGapsShowTheSkinsBackground) {
+  // The widget paints its own background, so the panel behind it is not
+  // painted again for every frame: the gaps between keys and a slot without
+  // a key must show the colour the skin gives it, never what was there before.
+  CKeyLightsUI lights(lighting::LightKind::keyboard);
+  lights.setStyleSheet(QStringLiteral("#device_key_lights { background: #1b1e25; }"));
+  lights.resize(lights.sizeHint());
+  lights.set_colours(std::vector<LedColour>(lighting::kKeySlots, LedColour{255, 255, 255, 255}));
+  const QImage image = lights.grab().toImage();
+  const QRect key = lights.cell_rect(12);
+  ASSERT_FALSE(key.isEmpty());
+  EXPECT_EQ(image.pixelColor(key.left() - 1, key.center().y()), QColor(0x1b, 0x1e, 0x25)) << "the gap before key 12";
+  EXPECT_EQ(image.pixelColor(key.center().x(), key.top() - 1), QColor(0x1b, 0x1e, 0x25)) << "the gap above it";
+  EXPECT_EQ(image.pixelColor(key.center()), QColor(254, 254, 254));
 }
 
 }  // namespace
