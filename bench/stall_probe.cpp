@@ -15,11 +15,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "device/device_manager.h"
 #include "device/profile_selection.h"
 #include "keyboard/keyboard_device.h"
 #include "kinds/device_factory.h"
+#include "lighting/game_event_lighting.h"
+#include "lighting/light_change.h"
+#include "lighting/same_mode_copy.h"
 #include "mouse/mouse_device.h"
 #include "mouse/recoil_upload.h"
 #include "platform/manual_loop.h"
@@ -99,6 +103,24 @@ struct Probe {
   DeviceManager manager;
 };
 
+// The next lighting record of a device: another mode of its list and colour.
+LightInfoRecord next_lighting(const LitDevice& device, int mode) {
+  LightInfoRecord r = device.GetLightParams();
+  r.mode = static_cast<uint8_t>(mode);
+  r.red = static_cast<uint8_t>(r.red + 17);
+  return r;
+}
+
+// A lighting change as the lighting tab made it before it moved: stored,
+// saved, applied and written on this thread.
+void change_lighting_here(LitDevice& device, const LightInfoRecord& r) {
+  device.command_link().set_same_mode(0);
+  device.SetLightParams(r);
+  device.ApplyProfile();
+  device.SaveProfile();
+  device.WriteConfig();
+}
+
 void print(const char* action, const Probe::Stall& s) {
   const double ms = static_cast<double>(s.longest.count()) / 1000.0;
   std::printf("%-50s %10.1f ms  %10.1f ms  %s\n", action, ms, static_cast<double>(s.wire.count()) / 1000.0,
@@ -145,6 +167,14 @@ int run() {
     print("change a mouse setting (receiver, GUI thread)", p.measure([&] { ms.device->WriteConfig(); }, 10));
     print("change a mouse setting (receiver)",
           p.measure([&] { static_cast<CTarnMouseDevice&>(*ms.device).RunConfigWrite({}); }, 10));
+    auto& kb_lit = static_cast<LitDevice&>(*kb.device);
+    auto& ms_lit = static_cast<LitDevice&>(*ms.device);
+    lighting::LightChangeWriter kb_lighting(kb_lit, p.loop);
+    lighting::LightChangeWriter ms_lighting(ms_lit, p.loop);
+    print("change the keyboard's lighting", p.measure([&] { kb_lighting.change(next_lighting(kb_lit, 2)); }, 10));
+    print("change the mouse's lighting (receiver, GUI thread)",
+          p.measure([&] { change_lighting_here(ms_lit, next_lighting(ms_lit, 3)); }, 10));
+    print("change the mouse's lighting (receiver)", p.measure([&] { ms_lighting.change(next_lighting(ms_lit, 2)); }, 10));
 
     print("plug the mouse's cable (receiver -> cable)", p.measure(
                                                             [&] {
@@ -179,6 +209,18 @@ int run() {
     };
     print("change a mouse setting, asleep (GUI thread)", p.measure([&] { ms.device->WriteConfig(); }, 10));
     print("change a mouse setting, mouse asleep", p.measure([&] { mouse_device.RunConfigWrite({}); }, 10));
+    print("change the mouse's lighting, asleep (GUI thread)",
+          p.measure([&] { change_lighting_here(ms_lit, next_lighting(ms_lit, 3)); }, 10));
+    print("change the mouse's lighting, mouse asleep",
+          p.measure([&] { ms_lighting.change(next_lighting(ms_lit, 2)); }, 10));
+    kb_lit.SetLightParams(next_lighting(kb_lit, 2));  // breathing: it has a same-mode form
+    std::vector<CTarnUSBDevice*> both = {kb.device.get(), ms.device.get()};
+    print("same-mode copy to keyboard and mouse, mouse asleep",
+          p.measure([&] { lighting::CopyLightingToAll(kb_lit, both, {}, {}); }, 10));
+    lighting::GameEventLighting game_events(p.loop, 1066, milliseconds(5000));
+    p.manager.select_entry(&ms);
+    print("game event on the mouse, mouse asleep", p.measure([&] { game_events.event(&ms_lit, 0, 3, 10); }, 10));
+    print("game event restore (5 s later), mouse asleep", p.measure([] {}, 5010));
     print("apply the mouse's keys, asleep (GUI thread)", p.measure([&] { mouse_device.ApplyKeyAssignment(); }, 10));
     print("apply the mouse's keys, mouse asleep", p.measure([&] { mouse_device.ApplyKeyAssignment({}); }, 10));
     print("upload the recoil tables, asleep (GUI thread)", p.measure([&] { recoil_job()(); }, 10));

@@ -258,7 +258,7 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   CScreenPanelUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
-  CMousePageUI::build_for(
+  CMousePageUI* mouse_page = CMousePageUI::build_for(
       page, device.get(), [this](const QString& key, std::optional<int> n) { show_message(key, n); },
       [this](const QString& key) { return ask(key.toLatin1().constData()) == 1; });
   CHeadsetPageUI::build_for(page, device.get(), [this](const QString& key) { show_message(key, std::nullopt); });
@@ -267,6 +267,8 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   if (light_panel != nullptr)
   {
     connect(light_panel, &CLightControlUI::sameModeRequested, this, [this] { copy_lighting_to_all(); });
+    // The mouse's lighting writes say a sleeping mouse as its other writes do.
+    if (mouse_page != nullptr) connect(light_panel, &CLightControlUI::written, mouse_page, &CMousePageUI::report);
     connect(light_panel->music_controls(), &CMusicControlsUI::styleWindowRequested, this,
             &CMainWnd::open_music_styles);
   }
@@ -555,16 +557,19 @@ QString CMainWnd::game_event(const QString& name, int wparam, int lparam) {
   return {};
 }
 
-int CMainWnd::copy_lighting_to_all() {
+bool CMainWnd::copy_lighting_to_all(std::function<void(int)> done) {
   DeviceEntry* entry = selected_entry();
   auto* source = entry != nullptr ? dynamic_cast<LitDevice*>(entry->device.get()) : nullptr;
-  if (source == nullptr) return 0;
+  if (source == nullptr) return false;
   const std::vector<CTarnUSBDevice*> all = device_objects();
-  const lighting::SameModeOutcome out = lighting::CopyLightingToAll(
-      *source, all, [this](CTarnUSBDevice& device) { lighting_record_changed(device); });
-  if (!out.setting) return 0;
-  same_mode_.set_setting(*out.setting);
-  return out.result;
+  const std::optional<lighting::SameModeSetting> setting = lighting::CopyLightingToAll(
+      *source, all, [this](CTarnUSBDevice& device) { lighting_record_changed(device); },
+      [window = QPointer<CMainWnd>(this), done = std::move(done)](const lighting::SameModeOutcome& out) {
+        if (window && done) done(out.result);
+      });
+  if (!setting) return false;
+  same_mode_.set_setting(*setting);
+  return true;
 }
 
 void CMainWnd::lighting_record_changed(CTarnUSBDevice& device) {

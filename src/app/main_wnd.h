@@ -120,9 +120,11 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // changed, or an empty text when the mode changed.
   QString game_event(const QString& name, int wparam, int lparam);
   // "deng_same_mode": the shown device's lighting goes to every connected
-  // device. The result of the writes (1 when all took it); 0 when no device
-  // is shown or its mode has no same-mode form.
-  int copy_lighting_to_all();
+  // device. False, with nothing changed, when no device is shown or its mode
+  // has no same-mode form. `done` gets the writes' result (1 when all took
+  // it, else the first failure) once the last write ended; a mouse writes
+  // on its worker, so that may be later, through the main loop.
+  bool copy_lighting_to_all(std::function<void(int)> done = {});
   // Data copied by another program: kind 1 a spectrum of 500 32-bit values
   // (2000 bytes), kind 2 six 32-bit values (24 bytes) for the keyboard;
   // false for another kind or size.

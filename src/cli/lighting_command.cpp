@@ -249,9 +249,14 @@ int run_lighting_device_command(Context& ctx, const LightingDeviceCommands& comm
         ctx.err << "corvane-ctl: " << error << '\n';
         return kExitFailed;
       }
-      ManualLoop loop;  // the change runs at once; no drag to settle here
+      // A one-shot command waits for its write: the device writes at once
+      // here, not on its worker (nothing runs the main loop afterwards).
+      lit->set_job_runner({});
+      ManualLoop loop;  // no drag to settle here
       lighting::LightChangeWriter writer(*lit, loop);
-      const int r = writer.change(*record);
+      int r = result::kNoReply;
+      writer.set_written([&r](int written) { r = written; });
+      writer.change(*record);
       if (r != result::kSuccess) {
         ctx.err << "corvane-ctl: the " << word << " did not take the lighting (result " << r
                 << "); the profile keeps it\n";

@@ -49,6 +49,8 @@ int run_lighting_same_mode(Context& ctx, const LightingSameModeArgs& args) {
     // A wireless device that does not answer is left out, as the window's first read leaves it.
     if (device.command_link().on_receiver() && !device.IsReachable()) continue;
     device.ReadState();
+    // A one-shot command waits for its writes: at once, not on the worker.
+    device.set_job_runner({});
     attached.push_back(&device);
     if (device.profile_kind() == *kind && source == nullptr) source = dynamic_cast<LitDevice*>(&device);
   }
@@ -57,8 +59,8 @@ int run_lighting_same_mode(Context& ctx, const LightingSameModeArgs& args) {
     return kExitNoDevice;
   }
   const int mode = source->GetLightParams().mode;
-  const lighting::SameModeOutcome out = lighting::CopyLightingToAll(*source, attached);
-  if (!out.setting) {
+  lighting::SameModeOutcome out;
+  if (!lighting::CopyLightingToAll(*source, attached, {}, [&out](const lighting::SameModeOutcome& o) { out = o; })) {
     ctx.err << "corvane-ctl: the " << args.device << "'s lighting mode " << mode
             << " has no same-mode form (static, breathing, blink, colour cycle or off); nothing changed\n";
     return kExitFailed;

@@ -94,6 +94,14 @@ class CTarnUSBDevice : public ProfileDeviceHooks {
   virtual int WriteKeyTable(const std::vector<KeyAssignRecord>& /*keys*/) { return 0; }
   int WriteCurrentKeyTable(int /*block_index*/) override { return 0; }
   int WriteConfig() override { return 0; }
+  // WriteConfig where the kind writes its settings block: `done` gets the
+  // result. Here at once; a kind whose write waits on a sleeping device
+  // (the mouse behind its receiver) runs it on the device's worker, and
+  // `done` then runs on the main loop, or never if the device went away.
+  virtual void RunConfigWrite(std::function<void(int)> done) {
+    const int written = WriteConfig();
+    if (done) done(written);
+  }
   bool DeviceAttached() const override { return command_link_.connected(); }
   bool BehindReceiver() const override { return command_link_.on_receiver(); }
   virtual void BuildDeviceLists() {}

@@ -6,18 +6,6 @@
 #include "profile/json_file.h"
 
 namespace corvane::lighting {
-namespace {
-
-// The record goes to the profile, the running effect and the device.
-int store_and_write(LitDevice& device, const LightInfoRecord& record) {
-  device.command_link().set_same_mode(0);
-  device.SetLightParams(record);
-  device.SaveProfile();
-  device.ApplyProfile();
-  return device.WriteConfig();
-}
-
-}  // namespace
 
 std::size_t ModeListLength(ProfileKind kind) {
   DeviceLists lists;
@@ -38,28 +26,28 @@ void GameEventLighting::cancel() {
 }
 
 GameEventOutcome GameEventLighting::event(LitDevice* device, int wparam, int lparam) {
-  if (device == nullptr) return {GameEventStatus::no_device, 0};
+  if (device == nullptr) return {GameEventStatus::no_device};
   return event(device, wparam, lparam, ModeListLength(device->profile_kind()));
 }
 
 GameEventOutcome GameEventLighting::event(LitDevice* device, int wparam, int lparam, std::size_t mode_count) {
-  if (device == nullptr) return {GameEventStatus::no_device, 0};
+  if (device == nullptr) return {GameEventStatus::no_device};
   // A wrong wparam or mode is refused whole: no change and no restore later,
   // so a stray message cannot rewrite a device's settings.
-  if (wparam < 0 || wparam > 2) return {GameEventStatus::bad_wparam, 0};
-  if (lparam < 0 || static_cast<std::size_t>(lparam) >= mode_count) return {GameEventStatus::bad_mode, 0};
+  if (wparam < 0 || wparam > 2) return {GameEventStatus::bad_wparam};
+  if (lparam < 0 || static_cast<std::size_t>(lparam) >= mode_count) return {GameEventStatus::bad_mode};
 
   LightInfoRecord record = device->GetLightParams();
   if (wparam == 0) record.old_mode = record.mode >= 1 && record.mode <= 20 ? record.mode : 1;
   record.mode = static_cast<uint8_t>(lparam);
-  const int written = store_and_write(*device, record);
+  store_and_write(*device, record, false);
   if (changed_) changed_(*device);
 
   // A restore still due for another device happens now, before this one's starts.
   if (target_ != nullptr && target_ != device && loop_.timer_active(this, timer_id_)) restore();
   target_ = device;
   loop_.start_timer(this, timer_id_, delay_, [this] { restore(); });
-  return {GameEventStatus::applied, written};
+  return {GameEventStatus::applied};
 }
 
 void GameEventLighting::restore() {
@@ -69,9 +57,19 @@ void GameEventLighting::restore() {
   if (device == nullptr) return;
   LightInfoRecord record = device->GetLightParams();
   record.mode = record.old_mode;
-  const int written = store_and_write(*device, record);
-  if (written != 1) log::debug("游戏灯光恢复 write result " + std::to_string(written));
+  store_and_write(*device, record, true);
   if (changed_) changed_(*device);
+}
+
+void GameEventLighting::store_and_write(LitDevice& device, const LightInfoRecord& record, bool restoring) {
+  device.command_link().set_same_mode(0);
+  device.SetLightParams(record);
+  device.SaveProfile();
+  device.ApplyProfile();
+  device.RunConfigWrite([this, alive = std::weak_ptr<char>(alive_), &device, restoring](int written) {
+    if (restoring && written != 1) log::debug("游戏灯光恢复 write result " + std::to_string(written));
+    if (!alive.expired() && written_) written_(device, written);
+  });
 }
 
 }  // namespace corvane::lighting

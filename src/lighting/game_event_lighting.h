@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "platform/main_loop.h"
 #include "profile/profile_kind.h"
+#include "profile/profile_records.h"
 
 namespace corvane {
 class LitDevice;
@@ -29,13 +31,16 @@ enum class GameEventStatus {
 
 struct GameEventOutcome {
   GameEventStatus status = GameEventStatus::no_device;
-  int write_result = 0;  // the settings write's result when applied
 };
 
 class GameEventLighting {
  public:
   // Told of a device whose lighting record changed (its page, other programs).
   using Changed = std::function<void(LitDevice&)>;
+  // Told of each settings write's result (an event's or a restore's) when
+  // the write ends: on the main loop for a device that writes on its worker
+  // (a mouse), never for one that went away meanwhile.
+  using Written = std::function<void(LitDevice&, int result)>;
 
   GameEventLighting(MainLoop& loop, int timer_id, std::chrono::milliseconds restore_delay);
   ~GameEventLighting();
@@ -43,6 +48,7 @@ class GameEventLighting {
   GameEventLighting& operator=(const GameEventLighting&) = delete;
 
   void set_changed(Changed changed) { changed_ = std::move(changed); }
+  void set_written(Written written) { written_ = std::move(written); }
 
   // Mode `lparam` for `device`; wparam 0 also saves the current mode (1..20,
   // else 1) as the one to return to. `mode_count` is the length of the
@@ -57,12 +63,17 @@ class GameEventLighting {
 
  private:
   void restore();
+  // The record goes to the profile, the running effect and the device.
+  void store_and_write(LitDevice& device, const LightInfoRecord& record, bool restoring);
 
   MainLoop& loop_;
   int timer_id_;
   std::chrono::milliseconds delay_;
   LitDevice* target_ = nullptr;
   Changed changed_;
+  Written written_;
+  // A write's result arriving after this object is gone is dropped.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace corvane::lighting

@@ -11,16 +11,18 @@ void LightChangeWriter::store(const LightInfoRecord& record, bool keep_same_mode
   device_.ApplyProfile();
 }
 
-int LightChangeWriter::save_and_write() {
+void LightChangeWriter::save_and_write() {
   device_.SaveProfile();
-  return device_.WriteConfig();
+  device_.RunConfigWrite([this, alive = std::weak_ptr<char>(alive_)](int result) {
+    if (!alive.expired() && written_) written_(result);
+  });
 }
 
-int LightChangeWriter::change(const LightInfoRecord& record, bool keep_same_mode) {
+void LightChangeWriter::change(const LightInfoRecord& record, bool keep_same_mode) {
   loop_.stop_timer(this, kSettleTimer);
   pending_ = false;
   store(record, keep_same_mode);
-  return save_and_write();
+  save_and_write();
 }
 
 void LightChangeWriter::preview(const LightInfoRecord& record) {
@@ -29,11 +31,12 @@ void LightChangeWriter::preview(const LightInfoRecord& record) {
   loop_.start_timer(this, kSettleTimer, kLightSettleTime, [this] { commit(); });
 }
 
-int LightChangeWriter::commit() {
+bool LightChangeWriter::commit() {
   loop_.stop_timer(this, kSettleTimer);
-  if (!pending_) return 1;
+  if (!pending_) return false;
   pending_ = false;
-  return save_and_write();
+  save_and_write();
+  return true;
 }
 
 }  // namespace corvane::lighting

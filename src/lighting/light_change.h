@@ -3,9 +3,14 @@
 // it at once, the profile file is saved and the settings block written.
 // While a slider is dragged the file and the block wait until the value
 // settles, so the device gets the final value once and not every step.
+// The block is written where the device writes it: a mouse behind its
+// receiver waits up to 10 s per question when it sleeps, so it writes on its
+// worker and the result comes back through the main loop.
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
 #include "lighting/lit_device.h"
 #include "platform/main_loop.h"
@@ -17,30 +22,38 @@ inline constexpr std::chrono::milliseconds kLightSettleTime{250};
 
 class LightChangeWriter {
  public:
+  // Told of each settings write's result when the write ends (on the main
+  // loop for a device that writes on its worker), unless the writer is gone.
+  using Written = std::function<void(int result)>;
+
   LightChangeWriter(LitDevice& device, MainLoop& loop) : device_(device), loop_(loop) {}
   ~LightChangeWriter() { loop_.stop_timers(this); }
   LightChangeWriter(const LightChangeWriter&) = delete;
   LightChangeWriter& operator=(const LightChangeWriter&) = delete;
 
-  // The whole change at once; returns the block write's result. The device
-  // stops following same-mode lighting unless `keep_same_mode` (the
-  // keyboard's sub-mode choice keeps it).
-  int change(const LightInfoRecord& record, bool keep_same_mode = false);
+  void set_written(Written written) { written_ = std::move(written); }
+
+  // The whole change at once: stored, shown, saved, and the block write
+  // started. The device stops following same-mode lighting unless
+  // `keep_same_mode` (the keyboard's sub-mode choice keeps it).
+  void change(const LightInfoRecord& record, bool keep_same_mode = false);
   // A step of a drag: stored and shown now, saved and written after
   // kLightSettleTime without another step, or at commit().
   void preview(const LightInfoRecord& record);
-  // Saves and writes what a drag left waiting; the block write's result, or
-  // 1 when nothing waited.
-  int commit();
+  // Saves and writes what a drag left waiting; false when nothing waited.
+  bool commit();
   bool pending() const { return pending_; }
 
  private:
   void store(const LightInfoRecord& record, bool keep_same_mode);
-  int save_and_write();
+  void save_and_write();
 
   LitDevice& device_;
   MainLoop& loop_;
   bool pending_ = false;
+  Written written_;
+  // A result arriving after the writer is gone is dropped.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace corvane::lighting

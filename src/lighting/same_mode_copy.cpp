@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
 
 #include "device/result_codes.h"
 #include "lighting/lit_device.h"
@@ -80,14 +82,14 @@ LightInfoRecord SameModeRecordFor(ProfileKind target_kind, const LightInfoRecord
   return r;
 }
 
-SameModeOutcome CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* const> devices,
-                                  const std::function<void(CTarnUSBDevice&)>& shown) {
-  SameModeOutcome outcome;
+std::optional<SameModeSetting> CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* const> devices,
+                                                 const std::function<void(CTarnUSBDevice&)>& shown,
+                                                 SameModeDone done) {
   const LightInfoRecord from = source.GetLightParams();
   const std::optional<SameModeType> type = SameModeTypeOf(source.profile_kind(), from.mode);
   if (!type) {
     log::debug("同步灯光: mode " + std::to_string(from.mode) + " has no same-mode type");
-    return outcome;
+    return std::nullopt;
   }
   // The global setting keeps the source's values within the widest ranges.
   SameModeSetting setting;
@@ -99,8 +101,30 @@ SameModeOutcome CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* c
   setting.red = from.red;
   setting.green = from.green;
   setting.blue = from.blue;
-  outcome.setting = setting;
-  outcome.result = result::kSuccess;
+
+  // The writes end in any order (a mouse's on its worker); the outcome is
+  // told once the last one ended. `open` counts this loop as one more, so
+  // writes that end at once cannot finish the copy before it is all started.
+  struct Copy {
+    SameModeOutcome outcome;
+    int open = 1;
+    SameModeDone done;
+    void ended() {
+      if (--open > 0) return;
+      outcome.result = result::kSuccess;
+      for (const auto& [device, r] : outcome.writes)
+        if (r != result::kSuccess) {
+          outcome.result = r;
+          break;
+        }
+      if (outcome.result != result::kSuccess)
+        log::debug("同步灯光: a device did not take the lighting, result " + std::to_string(outcome.result));
+      if (done) done(outcome);
+    }
+  };
+  auto copy = std::make_shared<Copy>();
+  copy->outcome.setting = setting;
+  copy->done = std::move(done);
 
   for (ProfileKind kind : kCopyOrder) {
     for (CTarnUSBDevice* device : devices) {
@@ -111,16 +135,21 @@ SameModeOutcome CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* c
       if (shown) shown(*lit);
       lit->SaveProfile();
       lit->ApplyProfile();
-      int r = lit->WriteConfig();
-      // The headset keeps no settings block: the program drives its lights,
-      // which the apply step above has restarted.
-      if (kind == ProfileKind::headset) r = result::kSuccess;
-      ++outcome.devices;
-      outcome.writes.emplace_back(lit, r);
-      if (r != result::kSuccess && outcome.result == result::kSuccess) outcome.result = r;
+      const size_t at = copy->outcome.writes.size();
+      // Not yet written: a write that never ends is no success.
+      copy->outcome.writes.emplace_back(lit, result::kNoReply);
+      ++copy->outcome.devices;
+      ++copy->open;
+      lit->RunConfigWrite([copy, at, kind](int r) {
+        // The headset keeps no settings block: the program drives its
+        // lights, which the apply step above has restarted.
+        copy->outcome.writes[at].second = kind == ProfileKind::headset ? result::kSuccess : r;
+        copy->ended();
+      });
     }
   }
-  return outcome;
+  copy->ended();
+  return setting;
 }
 
 }  // namespace corvane::lighting

@@ -37,7 +37,8 @@ LightInfoRecord SameModeRecordFor(ProfileKind target_kind, const LightInfoRecord
 
 struct SameModeOutcome {
   // 1 when every connected device took the lighting; otherwise the first
-  // failing device's result (every other device was still written).
+  // failing device's result in the copy's order (every other device was
+  // still written).
   int result = 0;
   std::optional<SameModeSetting> setting;  // nullopt: the source's mode has no same-mode type
   int devices = 0;                         // connected devices changed
@@ -48,10 +49,17 @@ struct SameModeOutcome {
 // Copies `source`'s lighting to every connected device among `devices`
 // (keyboards first, then mice, mouse pads, headsets; the source included):
 // each is marked as following same-mode lighting, takes its record, saves
-// its profile, restarts its effect and writes its settings. `shown` is told
-// of each device after its record changed (its page's lighting panel). Does
-// nothing when the source's mode has no same-mode type.
-SameModeOutcome CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* const> devices,
-                                  const std::function<void(CTarnUSBDevice&)>& shown = {});
+// its profile, restarts its effect and starts writing its settings (a mouse
+// writes on its worker). `shown` is told of each device after its record
+// changed (its page's lighting panel). `done` gets the outcome once the last
+// write has ended: at once when every device wrote at once, else on the
+// main loop; never when a device went away before its write ended, so no
+// success is told for a write that did not end. Returns the same-mode
+// setting, or nullopt without changing anything (nor calling `done`) when
+// the source's mode has no same-mode type.
+using SameModeDone = std::function<void(const SameModeOutcome&)>;
+std::optional<SameModeSetting> CopyLightingToAll(LitDevice& source, std::span<CTarnUSBDevice* const> devices,
+                                                 const std::function<void(CTarnUSBDevice&)>& shown,
+                                                 SameModeDone done);
 
 }  // namespace corvane::lighting

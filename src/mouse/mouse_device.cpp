@@ -7,6 +7,7 @@
 #include "device/result_codes.h"
 #include "keyboard/key_table_image.h"
 #include "macro/macro_store.h"
+#include "mouse/gated_write.h"
 #include "mouse/mouse_buttons.h"
 #include "platform/log.h"
 #include "profile/profile_kind.h"
@@ -140,16 +141,7 @@ void CTarnMouseDevice::RunConfigWrite(std::function<void(int)> done) { RunDevice
 int CTarnMouseDevice::write_block(const MouseSettingsBlock& block) {
   DeviceLink& link = command_link();
   if (!link.connected()) return result::kNoReply;
-  // Behind the receiver every command is preceded by the question whether
-  // the mouse is there; a sleeping mouse ends the sequence with 0.
-  if (!query_wireless(link)) return result::kNoReply;
-  int r = begin_config(link);
-  if (r != result::kSuccess) return r;
-  if (!query_wireless(link)) return result::kNoReply;
-  r = write_config_block(link, block, 0);
-  if (!query_wireless(link)) return result::kNoReply;
-  const int end = end_config(link, 1);
-  return r != result::kSuccess ? r : end;
+  return gated_write_sequence(link, [&] { return write_config_block(link, block, 0); });
 }
 
 MousePointerSettings CTarnMouseDevice::pointer_settings() const {

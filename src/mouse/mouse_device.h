@@ -62,7 +62,7 @@ class CTarnMouseDevice : public LitDevice {
   // device's worker may run it.
   std::function<int()> ConfigWriteJob();
   // WriteConfig through the device's job runner; `done` gets its result.
-  void RunConfigWrite(std::function<void(int)> done);
+  void RunConfigWrite(std::function<void(int)> done) override;
   // A profile selection's writes (settings, macros, key table) for the
   // worker, taken from the profile as it is now.
   std::shared_ptr<WorkerProfileWrites> ProfileWritesForWorker() override;

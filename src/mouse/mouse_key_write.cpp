@@ -3,6 +3,7 @@
 #include "device/result_codes.h"
 #include "keyboard/key_table_image.h"
 #include "macro/macro_upload.h"
+#include "mouse/gated_write.h"
 #include "mouse/mouse_buttons.h"
 
 namespace corvane {
@@ -16,14 +17,7 @@ int write_mouse_key_table(DeviceLink& link, MouseKeyWrite& write) {
   if (link.set_block_size(static_cast<uint16_t>(size)) != 1) return result::kBlockIndexOutOfRange;
   const std::vector<uint8_t> image =
       build_key_table_image(write.key_table, size, write.key_map, write.keys, write.macro_count, kNoMouseButton);
-  if (!query_wireless(link)) return result::kNoReply;
-  r = begin_config(link);
-  if (r != result::kSuccess) return r;
-  if (!query_wireless(link)) return result::kNoReply;
-  r = write_key_table(link, image, 0);
-  if (!query_wireless(link)) return result::kNoReply;
-  const int end = end_config(link, 1);
-  return r != result::kSuccess ? r : end;
+  return gated_write_sequence(link, [&] { return write_key_table(link, image, 0); });
 }
 
 int apply_mouse_keys(DeviceLink& link, MouseKeyWrite& write) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/dbus_service.h"
 #include "app/private_bus.h"
 #include "app/window_rig.h"
@@ -149,7 +151,7 @@ TEST_F(DbusServiceTest, AGameEventChangesTheShownDeviceAndItReturns5SecondsLater
 }
 
 TEST_F(DbusServiceTest, SameModeFromTheShownKeyboardReachesThePadAndIsTold) {
-  EXPECT_EQ(rig.window->copy_lighting_to_all(), 0) << "no device shown";
+  EXPECT_FALSE(rig.window->copy_lighting_to_all()) << "no device shown";
   rig.plug(sim_keyboard_spec());
   rig.plug(sim_mouse_pad_spec());
   auto* keyboard = dynamic_cast<LitDevice*>(rig.entry(kKeyboardKind)->device.get());
@@ -160,14 +162,17 @@ TEST_F(DbusServiceTest, SameModeFromTheShownKeyboardReachesThePadAndIsTold) {
   LightInfoRecord r = keyboard->GetLightParams();
   r.mode = 5;  // no same-mode form
   keyboard->SetLightParams(r);
-  EXPECT_EQ(rig.window->copy_lighting_to_all(), 0);
+  EXPECT_FALSE(rig.window->copy_lighting_to_all());
   EXPECT_EQ(pad->command_link().same_mode(), 0u);
 
   SignalListener listener(QDBusConnection::connectToBus(bus.address(), QStringLiteral("listener")));
   QSignalSpy got(&listener, &SignalListener::got);
   r.mode = 23;
   keyboard->SetLightParams(r);
-  EXPECT_EQ(rig.window->copy_lighting_to_all(), 1);
+  std::optional<int> copied;
+  EXPECT_TRUE(rig.window->copy_lighting_to_all([&copied](int result) { copied = result; }));
+  rig.loop.run_pending();
+  EXPECT_EQ(copied, 1) << "every device took it";
   EXPECT_EQ(pad->GetLightParams().mode, 4);
   EXPECT_EQ(pad->command_link().same_mode(), 1u);
   while (listener.heard_names.size() < 2 && got.wait(testing::kProcessLimitMs)) {

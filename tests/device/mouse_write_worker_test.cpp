@@ -13,6 +13,9 @@
 #include "device/held_clock.h"
 #include "device/profile_selection.h"
 #include "device/result_codes.h"
+#include "lighting/game_event_lighting.h"
+#include "lighting/light_change.h"
+#include "lighting/same_mode_copy.h"
 #include "mouse/mouse_device.h"
 #include "mouse/recoil_upload.h"
 #include "profile/profile_messages.h"
@@ -24,7 +27,13 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-enum class Write { settings, keys, recoil, profile, reset, to_default };
+enum class Write { settings, keys, recoil, profile, reset, to_default, lighting, same_mode, game_event, game_restore };
+
+// Settings writes each write, in order: the game event's restore writes twice.
+int writes_of(Write write) { return write == Write::game_restore ? 2 : 1; }
+
+constexpr int kGameEventTimer = 1066;
+constexpr milliseconds kGameEventDelay{5000};
 
 struct MouseOnReceiver {
   explicit MouseOnReceiver(DeviceWorker::Threading threading) : rig(threading) {
@@ -43,14 +52,69 @@ struct MouseOnReceiver {
     EXPECT_GT(keys.size(), 3u);
     mouse().StoreKeyCode(2, keys[3].fallback);
     rig.mouse().profiles->New();  // a second profile to switch to
+    writer.emplace(mouse(), rig.loop);
     rig.sim.clear_traffic();
     rig.events.busy_log.clear();
   }
   CTarnMouseDevice& mouse() { return static_cast<CTarnMouseDevice&>(*rig.mouse().device); }
 
+  // The lighting writes as the lighting tab, the same-mode button and a game
+  // event start them; `result` gets the last settings write's result.
+  void start_lighting(Write write, std::optional<int>& result) {
+    const auto done = [&result](int r) { result = r; };
+    switch (write) {
+      case Write::lighting: {
+        LightInfoRecord r = mouse().GetLightParams();
+        r.mode = 3;
+        r.red = 0x12;
+        r.green = 0x34;
+        r.blue = 0x56;
+        writer->set_written(done);
+        writer->change(r);
+        return;
+      }
+      case Write::same_mode: {
+        LightInfoRecord r = mouse().GetLightParams();
+        r.mode = 4;  // blink
+        r.brightness = 2;
+        mouse().SetLightParams(r);
+        CTarnUSBDevice* const devices[] = {&mouse()};
+        EXPECT_TRUE(lighting::CopyLightingToAll(mouse(), devices, {}, [&result](const lighting::SameModeOutcome& o) {
+          result = o.result;
+        }));
+        return;
+      }
+      case Write::game_event:
+      case Write::game_restore:
+        game_events.set_written([done](LitDevice&, int r) { done(r); });
+        EXPECT_EQ(game_events.event(&mouse(), 0, 7, 10).status, lighting::GameEventStatus::applied);
+        if (write == Write::game_restore) {
+          rig.loop.stop_timers(&rig.mouse());  // no power read or presence check in the 5 s
+          EXPECT_TRUE(rig.settle());
+          result.reset();  // the restore's result is the one to wait for
+          rig.loop.advance(kGameEventDelay);
+          EXPECT_EQ(mouse().GetLightParams().mode, mouse().GetLightParams().old_mode) << "restored";
+        }
+        return;
+      default: break;
+    }
+    ADD_FAILURE() << "not a lighting write";
+  }
+
   // The write as it ran before it moved: on this thread, at once.
   int write_here(Write write) {
     switch (write) {
+      case Write::lighting:
+      case Write::same_mode:
+      case Write::game_event:
+      case Write::game_restore: {
+        // Without a job runner the device writes at once, on this thread.
+        mouse().set_job_runner({});
+        std::optional<int> result;
+        start_lighting(write, result);
+        EXPECT_TRUE(result.has_value()) << "written at once";
+        return result.value_or(2);
+      }
       case Write::settings: return mouse().WriteConfig();
       case Write::keys: return mouse().ApplyKeyAssignment();
       case Write::recoil: return UploadRecoil(mouse().command_link(), ReadRecoilGuns(DeviceFolderOf(ProfileKind::mouse)));
@@ -71,6 +135,10 @@ struct MouseOnReceiver {
   void start(Write write, std::optional<int>& result) {
     const auto done = [&result](int r) { result = r; };
     switch (write) {
+      case Write::lighting:
+      case Write::same_mode:
+      case Write::game_event:
+      case Write::game_restore: start_lighting(write, result); return;
       case Write::settings: mouse().RunConfigWrite(done); return;
       case Write::keys: mouse().ApplyKeyAssignment(done); return;
       case Write::recoil: {
@@ -100,6 +168,8 @@ struct MouseOnReceiver {
   }
 
   DiscoveryRig rig;
+  std::optional<lighting::LightChangeWriter> writer;  // the mouse's lighting tab's
+  lighting::GameEventLighting game_events{rig.loop, kGameEventTimer, kGameEventDelay};
   SimDeviceId id = kNoSimDevice;
   std::string receiver;
   std::vector<ProfileMessage> messages;  // a profile selection's
@@ -112,6 +182,7 @@ struct Outcome {
   std::array<uint8_t, kDeviceInfoSize> info{};
   int macro_result = 0;
   std::vector<ProfileMessage> messages;
+  LightInfoRecord light;         // the mouse's lighting record (profile)
   int selected = -1;             // the profile list's selection
   bool device_follows = false;   // the mouse uses the selected profile
   bool operator==(const Outcome&) const = default;
@@ -126,6 +197,7 @@ Outcome outcome_of(MouseOnReceiver& m, std::optional<int> result) {
           m.mouse().device_info(),
           m.mouse().macro_result(),
           m.messages,
+          m.mouse().GetLightParams(),
           m.rig.mouse().profiles->SelectedIndex(),
           m.mouse().ProfileName() == m.rig.mouse().profiles->SelectedIdentifier()};
 }
@@ -144,7 +216,8 @@ Outcome run_on_worker(Write write, const std::function<void(MouseOnReceiver&)>& 
   std::optional<int> result;
   m.start(write, result);
   EXPECT_TRUE(m.rig.settle());
-  const std::vector<std::pair<size_t, bool>> busy = {{kMouseKind, true}, {kMouseKind, false}};
+  std::vector<std::pair<size_t, bool>> busy;
+  for (int w = 0; w < writes_of(write); ++w) busy.insert(busy.end(), {{kMouseKind, true}, {kMouseKind, false}});
   EXPECT_EQ(m.rig.events.busy_log, busy) << "the page showed the device busy";
   return outcome_of(m, result);
 }
@@ -168,6 +241,14 @@ TEST(MouseWriteWorker, WritesKeepTheirFramesAndResultsOnTheWorker) {
       {"profile reset, asleep", Write::reset, true, result::kNoReply},
       {"reset to default, awake", Write::to_default, false, result::kSuccess},
       {"reset to default, asleep", Write::to_default, true, result::kNoReply},
+      {"lighting change, awake", Write::lighting, false, result::kSuccess},
+      {"lighting change, asleep", Write::lighting, true, result::kNoReply},
+      {"same-mode copy, awake", Write::same_mode, false, result::kSuccess},
+      {"same-mode copy, asleep", Write::same_mode, true, result::kNoReply},
+      {"game event, awake", Write::game_event, false, result::kSuccess},
+      {"game event, asleep", Write::game_event, true, result::kNoReply},
+      {"game event and its restore, awake", Write::game_restore, false, result::kSuccess},
+      {"game event and its restore, asleep", Write::game_restore, true, result::kNoReply},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,37 +266,53 @@ TEST(MouseWriteWorker, WritesKeepTheirFramesAndResultsOnTheWorker) {
   }
 }
 
-// The key apply reads the device information twice (macros, key table): a
-// fault at any frame leaves the same result and kept information as on this
-// thread, and no success once something was to be sent.
-TEST(MouseWriteWorker, KeyApplyWithAFaultAtEveryFrameEndsAsOnTheGuiThread) {
+// A fault at any frame leaves the same result, memories and kept
+// information on the worker as on this thread, and no success once
+// something was to be sent. The key apply reads the device information
+// twice (macros, key table); the lighting writes send the settings block.
+TEST(MouseWriteWorker, WritesWithAFaultAtEveryFrameEndAsOnTheGuiThread) {
   const struct {
     const char* name;
     SimFault fault;
+    bool fails;  // the write cannot succeed with it
   } faults[] = {
-      {"no reply", {.kind = SimFault::Kind::no_reply}},
-      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}},
-      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
-      {"unplug", {.kind = SimFault::Kind::unplug}},
+      {"no reply", {.kind = SimFault::Kind::no_reply}, true},
+      // The link skips one reply of another command: the write goes on.
+      {"wrong reply", {.kind = SimFault::Kind::other_reply_first}, false},
+      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}, true},
+      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}, true},
+      {"unplug", {.kind = SimFault::Kind::unplug}, true},
   };
-  const size_t frames = run_here(Write::keys, [](MouseOnReceiver&) {}).frames.size();
-  ASSERT_GT(frames, 5u);
-  for (const auto& f : faults) {
-    for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
-      SCOPED_TRACE(std::string(f.name) + " at frame " + std::to_string(frame));
-      const auto before = [&](MouseOnReceiver& m) {
-        SimFault fault = f.fault;
-        fault.frame = frame;
-        m.rig.sim.add_fault(m.receiver, fault);
-      };
-      const Outcome here = run_here(Write::keys, before);
-      const Outcome worker = run_on_worker(Write::keys, before);
-      EXPECT_EQ(worker, here);
-      ASSERT_TRUE(worker.result.has_value());
+  const struct {
+    const char* name;
+    Write write;
+    int first_failing_frame;
+  } writes[] = {
       // Frame 1 asks whether the mouse answers before the macros: with no
       // macros to send an unanswered question there costs nothing.
-      if (frame > 1) {
-        EXPECT_NE(*worker.result, result::kSuccess);
+      {"key apply", Write::keys, 2},
+      {"lighting change", Write::lighting, 1},
+      {"same-mode copy", Write::same_mode, 1},
+      {"game event", Write::game_event, 1},
+  };
+  for (const auto& w : writes) {
+    const size_t frames = run_here(w.write, [](MouseOnReceiver&) {}).frames.size();
+    ASSERT_GT(frames, 5u);
+    for (const auto& f : faults) {
+      for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+        SCOPED_TRACE(std::string(w.name) + ", " + f.name + " at frame " + std::to_string(frame));
+        const auto before = [&](MouseOnReceiver& m) {
+          SimFault fault = f.fault;
+          fault.frame = frame;
+          m.rig.sim.add_fault(m.receiver, fault);
+        };
+        const Outcome here = run_here(w.write, before);
+        const Outcome worker = run_on_worker(w.write, before);
+        EXPECT_EQ(worker, here);
+        ASSERT_TRUE(worker.result.has_value());
+        if (f.fails && frame >= w.first_failing_frame) {
+          EXPECT_NE(*worker.result, result::kSuccess);
+        }
       }
     }
   }
@@ -234,6 +331,10 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
       {"profile selection (settings, macros, key table)", Write::profile, 3},
       {"profile reset (settings, macros, key table)", Write::reset, 3},
       {"reset to default (key table, settings)", Write::to_default, 2},
+      {"lighting change", Write::lighting, 1},
+      {"same-mode copy", Write::same_mode, 1},
+      {"game event", Write::game_event, 1},
+      {"game event and its restore", Write::game_restore, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,7 +347,11 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
     const microseconds all_before = clock->spent_total();
     std::optional<int> result;
     m.start(c.write, result);
-    EXPECT_FALSE(result.has_value()) << "the result arrives through the main loop";
+    // (The restore starts while the loop advances, which also runs the
+    // continuations that arrive meanwhile.)
+    if (c.write != Write::game_restore) {
+      EXPECT_FALSE(result.has_value()) << "the result arrives through the main loop";
+    }
     ASSERT_TRUE(m.rig.settle());
     EXPECT_EQ(clock->spent_by(std::this_thread::get_id()), gui_before) << "no wire time on the GUI thread";
     EXPECT_EQ(clock->spent_total() - all_before, c.queries * (microseconds(2000) + milliseconds(2 * 5000)));
@@ -262,7 +367,8 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
 
 TEST(MouseWriteWorker, UnpluggingTheReceiverEndsTheWrite) {
   for (const Write write :
-       {Write::settings, Write::keys, Write::recoil, Write::profile, Write::reset, Write::to_default}) {
+       {Write::settings, Write::keys, Write::recoil, Write::profile, Write::reset, Write::to_default, Write::lighting,
+        Write::same_mode, Write::game_event}) {
     SCOPED_TRACE(static_cast<int>(write));
     MouseOnReceiver m(DeviceWorker::Threading::own_thread);
     auto clock = std::make_shared<HeldClock>();

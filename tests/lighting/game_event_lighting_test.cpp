@@ -28,6 +28,7 @@ struct GameRig : test::DiscoveryRig {
     ms = &dynamic_cast<CTarnMouseDevice&>(*mouse().device);
     for (const auto& e : manager.entries()) loop.stop_timers(e.get());
     events_under_test.set_changed([this](LitDevice& d) { changed.push_back(&d); });
+    events_under_test.set_written([this](LitDevice& d, int r) { written.emplace_back(&d, r); });
     set_mode(*kb, 7);
     set_mode(*ms, 3);
     sim.clear_traffic();
@@ -49,6 +50,7 @@ struct GameRig : test::DiscoveryRig {
   CTarnKeyboardDevice* kb = nullptr;
   CTarnMouseDevice* ms = nullptr;
   std::vector<LitDevice*> changed;
+  std::vector<std::pair<LitDevice*, int>> written;  // each settings write's result
 };
 
 TEST(GameEvents, ModeChangesAtOnceAndReturns5SecondsAfterTheLastEvent) {
@@ -60,7 +62,8 @@ TEST(GameEvents, ModeChangesAtOnceAndReturns5SecondsAfterTheLastEvent) {
   }();
   const auto out = rig.events_under_test.event(rig.kb, 0, 4);
   EXPECT_EQ(out.status, GameEventStatus::applied);
-  EXPECT_EQ(out.write_result, 1);
+  const std::vector<std::pair<LitDevice*, int>> one_write = {{rig.kb, 1}};
+  EXPECT_EQ(rig.written, one_write);
   EXPECT_EQ(rig.kb->GetLightParams().mode, 4);
   EXPECT_EQ(rig.kb->GetLightParams().old_mode, 7);
   EXPECT_EQ(GameRig::saved_mode(*rig.kb), 4);
@@ -79,6 +82,7 @@ TEST(GameEvents, ModeChangesAtOnceAndReturns5SecondsAfterTheLastEvent) {
   EXPECT_EQ(rig.keyboard_block_mode(), values.at(7));
   EXPECT_EQ(rig.events_under_test.pending(), nullptr);
   EXPECT_EQ(rig.changed.size(), 3u);
+  EXPECT_EQ(rig.written.size(), 3u) << "the event's, the second event's and the restore's writes";
   rig.advance(10000);
   EXPECT_FALSE(rig.loop.timer_active(&rig.events_under_test, kTimer)) << "fires once";
 }
@@ -160,7 +164,8 @@ TEST(GameEvents, AFailedWriteIsReportedAndTheProfileStillHoldsTheMode) {
       rig.sim.add_fault(rig.kb_locator, at);
       const auto out = rig.events_under_test.event(rig.kb, 0, 4);
       EXPECT_EQ(out.status, GameEventStatus::applied);
-      EXPECT_NE(out.write_result, 1);
+      ASSERT_EQ(rig.written.size(), 1u);
+      EXPECT_NE(rig.written.front().second, 1);
       EXPECT_EQ(GameRig::saved_mode(*rig.kb), 4);
     }
   }

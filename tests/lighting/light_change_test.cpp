@@ -50,6 +50,14 @@ struct Attached : test::DiscoveryRig {
     for (size_t i = 0; i + 1 < sent.size(); ++i) n += sent[i] == 0x01 && sent[i + 1] == 0x06;
     return n;
   }
+  // The writer's block write results; a mouse's come through the main loop.
+  void watch(LightChangeWriter& writer) {
+    writer.set_written([this](int r) { written.push_back(r); });
+  }
+  const std::vector<int>& written_now() {
+    loop.run_pending();
+    return written;
+  }
   void rewrite_light_info(const Json::Value& info) {
     Json::Value doc = JsonFile::Read(lit->profile().ProfilePath());
     doc["Device"][0]["LightInfo"] = info;
@@ -60,6 +68,7 @@ struct Attached : test::DiscoveryRig {
   SimDeviceId device = kNoSimDevice;
   std::string locator;
   LitDevice* lit = nullptr;
+  std::vector<int> written;
 };
 
 struct FieldCase {
@@ -99,10 +108,12 @@ TEST(LightChange, EachFieldReachesTheSettingsBlockAndTheProfile) {
     SCOPED_TRACE(c.name);
     Attached rig(c.kind_row);
     LightChangeWriter writer(*rig.lit, rig.loop);
+    rig.watch(writer);
     LightInfoRecord r = rig.lit->GetLightParams();
     r.direction = 1;
     c.change(r);
-    EXPECT_EQ(writer.change(r), result::kSuccess);
+    writer.change(r);
+    EXPECT_EQ(rig.written_now(), std::vector<int>{result::kSuccess});
     const std::vector<uint8_t> block = rig.config();
     ASSERT_GE(block.size(), c.block_byte + c.bytes.size());
     EXPECT_EQ(std::vector<uint8_t>(block.begin() + static_cast<long>(c.block_byte),
@@ -117,6 +128,7 @@ TEST(LightChange, EachFieldReachesTheSettingsBlockAndTheProfile) {
 TEST(LightChange, ADragShowsEveryStepAndWritesTheFinalValueOnce) {
   Attached rig(kKeyboardKind);
   LightChangeWriter writer(*rig.lit, rig.loop);
+  rig.watch(writer);
   rig.lit->command_link().set_same_mode(1);
   LightInfoRecord r = rig.lit->GetLightParams();
   const int saved_before = rig.light_info()["Light"].asInt();
@@ -140,12 +152,13 @@ TEST(LightChange, ADragShowsEveryStepAndWritesTheFinalValueOnce) {
   // A release commits at once; a later commit or settle writes nothing more.
   r.brightness = 2;
   writer.preview(r);
-  EXPECT_EQ(writer.commit(), result::kSuccess);
+  EXPECT_TRUE(writer.commit());
   EXPECT_EQ(rig.block_writes(), 2);
   EXPECT_EQ(rig.config()[2], 2);
-  EXPECT_EQ(writer.commit(), 1);
+  EXPECT_FALSE(writer.commit()) << "nothing waited";
   rig.loop.advance(milliseconds(1000));
   EXPECT_EQ(rig.block_writes(), 2);
+  EXPECT_EQ(rig.written_now(), (std::vector<int>{result::kSuccess, result::kSuccess}));
 }
 
 TEST(LightChange, TheSubModeKeepsSameModeLightingAndEveryOtherChangeLeavesIt) {
@@ -172,18 +185,21 @@ TEST(LightChange, AFailedWriteIsReportedAndTheProfileStaysSaved) {
       {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
       {"unplug", {.kind = SimFault::Kind::unplug}},
   };
-  for (size_t kind_row : {kKeyboardKind, kMousePadKind}) {
+  for (size_t kind_row : {kKeyboardKind, kMouseKind, kMousePadKind}) {
     for (const Kind& k : kinds) {
       for (int frame = 1; frame <= 3; ++frame) {
         SCOPED_TRACE(std::string(k.name) + " at frame " + std::to_string(frame) + " kind " + std::to_string(kind_row));
         Attached rig(kind_row);
         LightChangeWriter writer(*rig.lit, rig.loop);
+        rig.watch(writer);
         LightInfoRecord r = rig.lit->GetLightParams();
         r.red = 0x42;
         SimFault f = k.fault;
         f.frame = frame;
         rig.sim.add_fault(rig.locator, f);
-        EXPECT_NE(writer.change(r), result::kSuccess);
+        writer.change(r);
+        ASSERT_EQ(rig.written_now().size(), 1u);
+        EXPECT_NE(rig.written.front(), result::kSuccess);
         EXPECT_EQ(rig.light_info()["Red"].asInt(), 0x42);
       }
     }

@@ -68,6 +68,17 @@ struct ThreeDevices : test::DiscoveryRig {
   std::vector<CTarnUSBDevice*> all;
 };
 
+// The copy as the window starts it; the outcome once the last write ended
+// (a mouse's result comes through the main loop).
+std::optional<SameModeOutcome> copy_all(ThreeDevices& rig, LitDevice& source) {
+  std::optional<SameModeOutcome> outcome;
+  if (!CopyLightingToAll(source, rig.all, {}, [&outcome](const SameModeOutcome& o) { outcome = o; })) return outcome;
+  EXPECT_TRUE(rig.settle());
+  rig.loop.run_pending();
+  EXPECT_TRUE(outcome.has_value()) << "told once the last write ended";
+  return outcome;
+}
+
 // The mode values of the kind's shipped mode list.
 std::vector<int> shipped_mode_values(ProfileKind kind) {
   DeviceLists lists;
@@ -103,10 +114,11 @@ TEST_P(SameModeCopy, EveryDeviceTakesItsModeTheValuesInItsRangesAndKeepsItsOwnBy
   if (c.source != ProfileKind::keyboard) from.brightness = from.speed = 4;  // within the source's own range
   rig.set(*source, from);
 
-  const SameModeOutcome out = CopyLightingToAll(*source, rig.all);
-  EXPECT_EQ(out.result, result::kSuccess);
-  EXPECT_EQ(out.devices, 3);
-  ASSERT_TRUE(out.setting);
+  const std::optional<SameModeOutcome> out = copy_all(rig, *source);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->result, result::kSuccess);
+  EXPECT_EQ(out->devices, 3);
+  ASSERT_TRUE(out->setting);
 
   struct Target {
     LitDevice* device;
@@ -162,10 +174,10 @@ TEST(SameModeCopy, ModesWithoutASameModeTypeChangeNothing) {
     rig.set(*source, {.mode = static_cast<uint8_t>(c.mode)});
     const LightInfoRecord mouse_before = rig.ms->GetLightParams();
     rig.sim.clear_traffic();
-    const SameModeOutcome out = CopyLightingToAll(*source, rig.all);
-    EXPECT_FALSE(out.setting);
-    EXPECT_EQ(out.devices, 0);
-    EXPECT_NE(out.result, result::kSuccess);
+    bool told = false;
+    EXPECT_FALSE(CopyLightingToAll(*source, rig.all, {}, [&told](const SameModeOutcome&) { told = true; }));
+    rig.loop.run_pending();
+    EXPECT_FALSE(told) << "nothing was written, so nothing is told";
     EXPECT_EQ(rig.ms->GetLightParams(), mouse_before);
     for (CTarnUSBDevice* d : rig.all) EXPECT_EQ(d->command_link().same_mode(), 0u);
     for (const Plugged* p : {&rig.kb_sim, &rig.mouse_sim, &rig.pad_sim}) EXPECT_TRUE(rig.commands(p->locator).empty());
@@ -188,8 +200,14 @@ TEST(SameModeCopy, AFaultAtAnyFrameOfOneDeviceIsReportedAndTheOthersAreStillWrit
       SimFault f = kind;
       f.frame = frame;
       rig.sim.add_fault(rig.mouse_sim.locator, f);
-      const SameModeOutcome out = CopyLightingToAll(*rig.kb, rig.all);
-      EXPECT_NE(out.result, result::kSuccess);
+      const std::optional<SameModeOutcome> out = copy_all(rig, *rig.kb);
+      ASSERT_TRUE(out);
+      EXPECT_NE(out->result, result::kSuccess);
+      ASSERT_EQ(out->writes.size(), 3u);
+      EXPECT_EQ(out->writes[1].first, rig.ms);
+      EXPECT_EQ(out->result, out->writes[1].second) << "the mouse's failure is the copy's result";
+      EXPECT_EQ(out->writes[0].second, result::kSuccess);
+      EXPECT_EQ(out->writes[2].second, result::kSuccess);
       EXPECT_EQ(rig.lighting_bytes(rig.pad_sim)[5], 200) << "the pad after the mouse still got the colour";
       EXPECT_EQ(rig.lighting_bytes(rig.kb_sim)[5], 200);
       EXPECT_EQ(ThreeDevices::saved_light(*rig.ms)["SelectItem"].asInt(), 2) << "the profile is saved before the write";

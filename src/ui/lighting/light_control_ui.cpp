@@ -74,10 +74,12 @@ CLightControlUI* CLightControlUI::build_for(CDevicePageUI* page, CTarnUSBDevice*
 CLightControlUI::CLightControlUI(LitDevice& device, MainLoop& loop, QWidget* parent)
     : QWidget(parent), device_(device), writer_(device, loop) {
   setObjectName(QStringLiteral("light_control_ui"));
+  writer_.set_written([this](int result) { Q_EMIT written(result); });
   build();
 }
 
 CLightControlUI::~CLightControlUI() {
+  writer_.set_written({});  // nobody is left to be told
   writer_.commit();  // a drag the page did not see end still reaches the device
 }
 

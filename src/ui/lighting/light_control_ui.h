@@ -80,6 +80,9 @@ class CLightControlUI : public QWidget {
  Q_SIGNALS:
   // The user asked to copy this device's lighting to every connected device.
   void sameModeRequested();
+  // A change's settings write ended with `result` (through the main loop
+  // when the device writes on its worker).
+  void written(int result);
 
  private:
   void build();

@@ -46,6 +46,9 @@ class CMousePageUI : public QObject, public MouseView {
   bool notify(const QString& type, const QString& name, int number, bool checked);
   void refresh_mouse(CTarnMouseDevice& device) override;
   void retranslate();
+  // The result of a write (the page's own, or its lighting tab's): a
+  // sleeping mouse is said plainly.
+  void report(int result);
 
   CTarnMouseDevice& device() const { return device_; }
   CKeySetControlUI* key_panel() const { return panel_; }
@@ -76,8 +79,6 @@ class CMousePageUI : public QObject, public MouseView {
   void store_pointer();
   void pick_stage_colour(int stage);
   void upload_recoil();
-  // The result of a write: a sleeping mouse is said plainly.
-  void report(int result);
   // A stored change goes to the mouse on its worker (the page shows the
   // device busy meanwhile); the result is reported when it arrives. A
   // refused change is reported at once.

@@ -152,6 +152,39 @@ TEST_F(MousePageTest, TheMousesStageButtonIsFollowedLiveAndASleepingMouseIsSaidP
   EXPECT_EQ(profile_block()["DPIStages"]["StageActive"].asInt(), 0) << "the profile keeps the change";
 }
 
+TEST_F(MousePageTest, TheLightingTabWritesOnTheWorkerAndASleepingMouseIsSaidWhenTheWriteEnds) {
+  plug();
+  const struct {
+    const char* name;
+    bool asleep;
+    int mode;
+  } cases[] = {{"awake", false, 3}, {"asleep", true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.sim.set_asleep(device, c.asleep);
+    const std::vector<uint8_t> before = config();
+    DialogAnswerer answer(true);
+    auto* modes = find<QComboBox>(QStringLiteral("light_combo_modeSelect"));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_NE(modes->currentIndex(), c.mode);
+    modes->setCurrentIndex(c.mode);
+    QApplication::processEvents();
+    EXPECT_TRUE(answer.texts.isEmpty()) << "the write's result arrives through the main loop";
+    EXPECT_FALSE(page->isEnabled()) << "the page shows the mouse busy meanwhile";
+    settle();
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(profile_block()["LightInfo"]["SelectItem"].asInt(), c.mode) << "the profile keeps the change";
+    if (c.asleep) {
+      ASSERT_EQ(answer.texts.size(), 1);
+      EXPECT_TRUE(answer.texts.back().contains(tr_key(QStringLiteral("mouse_sleep_text")))) << answer.texts.back().toStdString();
+      EXPECT_EQ(config(), before) << "a sleeping mouse is sent nothing";
+    } else {
+      EXPECT_TRUE(answer.texts.isEmpty()) << "a write that worked says nothing";
+      EXPECT_EQ(config()[1], mouse->device().lists().mode_values.at(static_cast<size_t>(c.mode)));
+    }
+  }
+}
+
 TEST_F(MousePageTest, ASleepingMousesProfileSwitchIsSaidOnceWhenItsWritesEnd) {
   plug();
   {
