@@ -75,6 +75,10 @@ std::optional<int> stored_language() {
 
 bool store_language(int id) {
   auto settings = program_settings();
+  // Every start sets the language: rewriting the file with what it holds
+  // would cost the start a file replacement for nothing.
+  bool same = false;
+  if (settings->value(QStringLiteral("LANGUAGE")).toInt(&same) == id && same) return true;
   settings->setValue(QStringLiteral("LANGUAGE"), id);
   settings->sync();
   return settings->status() == QSettings::NoError;

@@ -50,6 +50,8 @@ constexpr std::pair<std::string_view, std::string_view> kScreenTexts[] = {
     {"save_erro_text", "the frames could not be saved"},
     {"upload_erro_text", "the screen can only be uploaded over the keyboard's cable"},
     {"screen_size_erro_text", "the keyboard reports no screen size"},
+    {"picture_plugin_missing_text",
+     "pictures cannot be read or written: the picture plug-in (corvane-picture-codec.so) is missing or broken"},
     {"upload_cancel_text", "the upload was stopped; the screen shows part of the new frames"},
     {"upload_unplug_text", "the keyboard went away during the upload"},
     {"upload_fail_text", "the keyboard refused the upload"},
@@ -69,7 +71,11 @@ int fail(std::ostream& err, std::string_view key) {
 int run_import(const ScreenCommandArgs& args, std::ostream& out, std::ostream& err) {
   ScreenFrameStore store = frame_store();
   std::vector<ScreenFrame> frames;
-  if (!args.replace) frames = store.load(kStoredScreen).frames;
+  if (!args.replace) {
+    LoadedFrames loaded = store.load(kStoredScreen);
+    if (loaded.pictures_missing) return fail(err, "picture_plugin_missing_text");
+    frames = std::move(loaded.frames);
+  }
   const int room = static_cast<int>(kMaxStoredFrames) - static_cast<int>(frames.size());
   const int wanted = args.frames.value_or(room);
   PictureRead read = is_animation(args.path)
@@ -77,6 +83,7 @@ int run_import(const ScreenCommandArgs& args, std::ostream& out, std::ostream& e
                          : read_picture(args.path, kStoredScreen, true);
   if (read.error == PictureError::too_many_frames) return fail(err, "message_erro_over_text");
   if (read.error == PictureError::too_large) return fail(err, "import_too_large_text");
+  if (read.error == PictureError::codec_missing) return fail(err, "picture_plugin_missing_text");
   if (read.error != PictureError::none) return fail(err, "import_erro_text");
   if (static_cast<int>(read.frames.size()) > room) return fail(err, "message_erro_over_text");
   for (std::vector<Rgb>& p : read.frames)
@@ -103,6 +110,7 @@ int run_export(const ScreenCommandArgs& args, std::ostream& out, std::ostream& e
   std::error_code ec;
   std::filesystem::create_directories(args.path, ec);
   const LoadedFrames loaded = frame_store().load(kStoredScreen);
+  if (loaded.pictures_missing) return fail(err, "picture_plugin_missing_text");
   for (size_t i = 0; i < loaded.frames.size(); ++i) {
     const std::filesystem::path file = std::filesystem::path(args.path) / ("frame-" + std::to_string(i) + ".png");
     if (write_picture(file, loaded.frames[i]) != PictureError::none) {
@@ -141,7 +149,9 @@ int run_screen_upload_on(CTarnKeyboardDevice& keyboard, const ScreenCommandArgs&
   if (link.on_receiver()) return fail(err, "upload_erro_text");
   const ScreenGeometry g = screen_geometry_from_info(keyboard.device_info());
   if (!g.usable()) return fail(err, "screen_size_erro_text");
-  std::vector<ScreenFrame> frames = frame_store().load(g).frames;
+  LoadedFrames loaded = frame_store().load(g);
+  if (loaded.pictures_missing) return fail(err, "picture_plugin_missing_text");
+  std::vector<ScreenFrame> frames = std::move(loaded.frames);
   if (args.frame) {
     if (*args.frame >= static_cast<int>(frames.size())) {
       err << "corvane-ctl: there is no frame " << *args.frame << " (" << frames.size() << " stored)\n";

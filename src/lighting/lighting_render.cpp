@@ -1,9 +1,11 @@
 #include "lighting/lighting_render.h"
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "lighting/lighting_thread.h"
+#include "platform/picture_codec.h"
 
 namespace corvane::lighting {
 namespace {
@@ -64,24 +66,26 @@ std::string write_strip_png(LightKind kind, const std::vector<Frame>& frames, co
   if (frames.empty()) return "no frames to write";
   const int pitch = kCell + kGap;
   const int frame_height = layout_rows(kind) * pitch + kGap;
-  cv::Mat image(frame_height * static_cast<int>(frames.size()) + kGap, layout_columns(kind) * pitch + kGap, CV_8UC3,
-                cv::Scalar(24, 24, 24));
+  const int height = frame_height * static_cast<int>(frames.size()) + kGap;
+  const int width = layout_columns(kind) * pitch + kGap;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 24);
   for (size_t f = 0; f < frames.size(); ++f) {
     for (size_t slot = 0; slot < frames[f].size(); ++slot) {
       int column = 0, row = 0;
       if (!cell_of(kind, slot, column, row)) continue;
       const KeyColour& k = frames[f][slot];
-      const cv::Point top_left(kGap + column * pitch, static_cast<int>(f) * frame_height + kGap + row * pitch);
-      cv::rectangle(image, cv::Rect(top_left, cv::Size(kCell, kCell)),
-                    cv::Scalar(scale(k.blue, k.brightness), scale(k.green, k.brightness), scale(k.red, k.brightness)),
-                    cv::FILLED);
+      const uint8_t colour[3] = {scale(k.red, k.brightness), scale(k.green, k.brightness),
+                                 scale(k.blue, k.brightness)};
+      const int left = kGap + column * pitch;
+      const int top = static_cast<int>(f) * frame_height + kGap + row * pitch;
+      for (int y = top; y < top + kCell; ++y)
+        for (int x = left; x < left + kCell; ++x)
+          std::copy(colour, colour + 3, rgb.begin() + (static_cast<ptrdiff_t>(y) * width + x) * 3);
     }
   }
-  try {
-    if (!cv::imwrite(path.string(), image)) return "cannot write " + path.string();
-  } catch (const cv::Exception& e) {
-    return "cannot write " + path.string() + ": " + e.what();
-  }
+  const PictureCodecLoad codec = picture_codec();
+  if (!codec.table) return "cannot write " + path.string() + ": " + codec.problem;
+  if (codec.table->write_picture(path.c_str(), width, height, rgb.data()) != 1) return "cannot write " + path.string();
   return {};
 }
 

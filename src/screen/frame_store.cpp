@@ -118,6 +118,7 @@ LoadedFrames ScreenFrameStore::load(const ScreenGeometry& g) {
     const Rgb background = colour_of(element, "BkGroundColor", kBlack);
     // Stored bitmaps already face the screen's way: only their size is fitted.
     PictureRead picture = read_picture(bitmap_path(i), g, /*rotate=*/false);
+    if (picture.error == PictureError::codec_missing) out.pictures_missing = true;
     if (picture.error == PictureError::none)
       out.frames.push_back(ScreenFrame::from_picture(g.width, g.height, std::move(picture.frames[0]), pen, background));
     else

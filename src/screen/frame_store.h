@@ -26,6 +26,9 @@ struct LoadedFrames {
   std::vector<ScreenFrame> frames;  // at least one
   // The JSON was missing or broken and the shipped copy took its place.
   bool recovered = false;
+  // The picture plug-in could not be loaded: the frames are blanks standing
+  // in for bitmaps that were not read, and must not be saved or sent.
+  bool pictures_missing = false;
 };
 
 class ScreenFrameStore {

@@ -14,6 +14,7 @@ constexpr const char* kOverLimit = "message_erro_over_text";
 constexpr const char* kSaved = "save_succeed";
 constexpr const char* kSaveFailed = "save_erro_text";
 constexpr const char* kNoScreenText = "screen_size_erro_text";
+constexpr const char* kNoPictureCodec = "picture_plugin_missing_text";
 
 const char* picture_error_text(PictureError e) {
   switch (e) {
@@ -21,6 +22,7 @@ const char* picture_error_text(PictureError e) {
     case PictureError::too_large: return "import_too_large_text";
     case PictureError::too_many_frames: return kOverLimit;
     case PictureError::write_failed: return kSaveFailed;
+    case PictureError::codec_missing: return kNoPictureCodec;
     case PictureError::unreadable: break;
   }
   return "import_erro_text";
@@ -35,7 +37,10 @@ ScreenOutcome KeyboardScreen::open() {
   geometry_ = access_.geometry ? access_.geometry() : ScreenGeometry{};
   if (!geometry_.usable()) return {-1, kNoScreenText};
   if (!open_) {
-    frames_ = store_.load(geometry_).frames;
+    LoadedFrames loaded = store_.load(geometry_);
+    // Blanks in place of unread bitmaps would be saved over the stored ones.
+    if (loaded.pictures_missing) return {-1, kNoPictureCodec};
+    frames_ = std::move(loaded.frames);
     selected_ = 0;
     editor_.reset();
     unsaved_import_ = false;
@@ -147,13 +152,13 @@ ScreenOutcome KeyboardScreen::import_animation(const std::filesystem::path& path
 ScreenOutcome KeyboardScreen::save_picture(const std::filesystem::path& path) {
   if (!open_) return {-1};
   const PictureError e = write_picture(path, selected_frame());
-  return e == PictureError::none ? ScreenOutcome{1, kSaved} : ScreenOutcome{-1, kSaveFailed};
+  return e == PictureError::none ? ScreenOutcome{1, kSaved} : ScreenOutcome{-1, picture_error_text(e)};
 }
 
 ScreenOutcome KeyboardScreen::save_animation(const std::filesystem::path& path) {
   if (!open_) return {-1};
   const PictureError e = write_animation(path, frames_, interval());
-  return e == PictureError::none ? ScreenOutcome{1, kSaved} : ScreenOutcome{-1, kSaveFailed};
+  return e == PictureError::none ? ScreenOutcome{1, kSaved} : ScreenOutcome{-1, picture_error_text(e)};
 }
 
 ScreenOutcome KeyboardScreen::export_upload_data() {

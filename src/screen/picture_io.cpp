@@ -2,17 +2,13 @@
 
 #include <unistd.h>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
-
 #include <array>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/picture_codec.h"
 #include "profile/temp_files.h"
 
 namespace corvane {
@@ -45,40 +41,42 @@ std::optional<PictureSize> jpeg_size(std::ifstream& in) {
   return std::nullopt;
 }
 
-// Rotated screens take pictures a quarter turn: transpose, then flip about
-// the horizontal axis.
-std::vector<Rgb> to_screen(const cv::Mat& bgr, const ScreenGeometry& g, bool rotate) {
-  cv::Mat picture = bgr;
-  if (rotate && g.rotated) {
-    cv::Mat turned;
-    cv::transpose(picture, turned);
-    cv::flip(turned, picture, 0);
-  }
-  if (picture.cols != g.width || picture.rows != g.height) {
-    cv::Mat sized;
-    cv::resize(picture, sized, cv::Size(g.width, g.height), 0, 0, cv::INTER_NEAREST);
-    picture = sized;
-  }
-  std::vector<Rgb> out(g.pixel_count());
-  for (int y = 0; y < g.height; ++y) {
-    const cv::Vec3b* row = picture.ptr<cv::Vec3b>(y);
-    for (int x = 0; x < g.width; ++x)
-      out[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] = {row[x][2], row[x][1],
-                                                                                             row[x][0]};
-  }
-  return out;
-}
+// The plug-in's table, or null when it cannot be loaded (the loader logs why).
+const corvane_picture_codec_table* codec() { return picture_codec().table; }
 
-cv::Mat to_mat(const ScreenFrame& frame) {
-  cv::Mat m(frame.height, frame.width, CV_8UC3);
-  for (int y = 0; y < frame.height; ++y) {
-    cv::Vec3b* row = m.ptr<cv::Vec3b>(y);
-    for (int x = 0; x < frame.width; ++x) {
-      const Rgb c = frame.shown(static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x));
-      row[x] = cv::Vec3b(c.blue, c.green, c.red);
+corvane_codec_screen codec_screen(const ScreenGeometry& g) { return {g.width, g.height, g.rotated ? 1 : 0}; }
+
+// Decoded frames, screen-sized, as the plug-in hands them over.
+struct FrameCollector {
+  size_t pixels = 0;
+  std::vector<std::vector<Rgb>> frames;
+
+  static void take(void* context, const uint8_t* rgb) {
+    auto* self = static_cast<FrameCollector*>(context);
+    std::vector<Rgb>& frame = self->frames.emplace_back(self->pixels);
+    for (Rgb& pixel : frame) {
+      pixel = {rgb[0], rgb[1], rgb[2]};
+      rgb += 3;
     }
   }
-  return m;
+};
+
+PictureError picture_error_of(int32_t result) {
+  switch (result) {
+    case CORVANE_CODEC_OK: return PictureError::none;
+    case CORVANE_CODEC_TOO_LARGE: return PictureError::too_large;
+    case CORVANE_CODEC_TOO_MANY_FRAMES: return PictureError::too_many_frames;
+    default: return PictureError::unreadable;
+  }
+}
+
+// The frame as shown, as red, green, blue bytes row by row.
+void append_rgb(const ScreenFrame& frame, std::vector<uint8_t>& rgb) {
+  const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  for (size_t i = 0; i < pixels; ++i) {
+    const Rgb c = frame.shown(i);
+    rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+  }
 }
 
 bool readable_file(const fs::path& path) {
@@ -87,7 +85,7 @@ bool readable_file(const fs::path& path) {
 }
 
 // A temporary file beside `path` with the same extension, so the encoder
-// OpenCV picks is the one the user asked for; renamed over `path` when done.
+// the plug-in picks is the one the user asked for; renamed over `path` when done.
 fs::path temp_beside(const fs::path& path) {
   RemoveStaleTempFiles(path.has_parent_path() ? path.parent_path() : fs::path("."));
   return TempFileBeside(path, path.stem().string(), path.extension().string());
@@ -137,17 +135,17 @@ PictureRead read_picture(const fs::path& path, const ScreenGeometry& geometry, b
   PictureRead result;
   result.error = check_input(path, geometry);
   if (result.error != PictureError::none) return result;
-  cv::Mat picture;
-  try {
-    picture = cv::imread(path.string(), cv::IMREAD_COLOR);
-  } catch (const cv::Exception&) {
-    picture.release();  // OpenCV refuses some broken files by throwing
-  }
-  if (picture.empty()) {
-    result.error = PictureError::unreadable;
+  const corvane_picture_codec_table* table = codec();
+  if (!table) {
+    result.error = PictureError::codec_missing;
     return result;
   }
-  result.frames.push_back(to_screen(picture, geometry, rotate));
+  FrameCollector collector{geometry.pixel_count(), {}};
+  const corvane_codec_screen screen = codec_screen(geometry);
+  result.error =
+      picture_error_of(table->read_picture(path.c_str(), &screen, rotate ? 1 : 0, &FrameCollector::take, &collector));
+  if (result.error == PictureError::none && collector.frames.size() != 1) result.error = PictureError::unreadable;
+  if (result.error == PictureError::none) result.frames = std::move(collector.frames);
   return result;
 }
 
@@ -155,67 +153,43 @@ PictureRead read_animation(const fs::path& path, const ScreenGeometry& geometry,
   PictureRead result;
   result.error = check_input(path, geometry);
   if (result.error != PictureError::none) return result;
-  try {
-    cv::VideoCapture video(path.string(), cv::CAP_FFMPEG);
-    if (!video.isOpened()) {
-      result.error = PictureError::unreadable;
-      return result;
-    }
-    const double pixels = video.get(cv::CAP_PROP_FRAME_WIDTH) * video.get(cv::CAP_PROP_FRAME_HEIGHT);
-    if (pixels > static_cast<double>(kMaxPicturePixels)) {
-      result.error = PictureError::too_large;
-      return result;
-    }
-    cv::Mat frame;
-    while (video.read(frame) && !frame.empty()) {
-      if (static_cast<int>(result.frames.size()) >= max_frames) {
-        if (cut) break;
-        result.error = PictureError::too_many_frames;
-        result.frames.clear();
-        return result;
-      }
-      if (frame.type() != CV_8UC3) {
-        result.error = PictureError::unreadable;
-        result.frames.clear();
-        return result;
-      }
-      result.frames.push_back(to_screen(frame, geometry, true));
-    }
-  } catch (const cv::Exception&) {
-    result.frames.clear();
+  const corvane_picture_codec_table* table = codec();
+  if (!table) {
+    result.error = PictureError::codec_missing;
+    return result;
   }
-  if (result.frames.empty()) result.error = PictureError::unreadable;
+  FrameCollector collector{geometry.pixel_count(), {}};
+  const corvane_codec_screen screen = codec_screen(geometry);
+  result.error = picture_error_of(table->read_animation(path.c_str(), &screen, max_frames, cut ? 1 : 0,
+                                                        kMaxPicturePixels, &FrameCollector::take, &collector));
+  if (result.error == PictureError::none && collector.frames.empty()) result.error = PictureError::unreadable;
+  if (result.error == PictureError::none) result.frames = std::move(collector.frames);
   return result;
 }
 
 PictureError write_picture(const fs::path& path, const ScreenFrame& frame) {
+  const corvane_picture_codec_table* table = codec();
+  if (!table) return PictureError::codec_missing;
+  std::vector<uint8_t> rgb;
+  append_rgb(frame, rgb);
   const fs::path temp = temp_beside(path);
-  bool written = false;
-  try {
-    written = cv::imwrite(temp.string(), to_mat(frame));
-  } catch (const cv::Exception&) {
-    written = false;  // no encoder for the extension
-  }
+  const bool written = table->write_picture(temp.c_str(), frame.width, frame.height, rgb.data()) == 1;
   return finish_temp(temp, path, written);
 }
 
 PictureError write_animation(const fs::path& path, std::span<const ScreenFrame> frames, int interval_ms) {
   if (frames.empty()) return PictureError::write_failed;
+  // A video has one frame size throughout.
+  for (const ScreenFrame& f : frames)
+    if (f.width != frames[0].width || f.height != frames[0].height) return PictureError::write_failed;
+  const corvane_picture_codec_table* table = codec();
+  if (!table) return PictureError::codec_missing;
+  std::vector<uint8_t> rgb;
+  for (const ScreenFrame& f : frames) append_rgb(f, rgb);
   const fs::path temp = temp_beside(path);
-  bool written = false;
-  try {
-    const double fps = 1000.0 / clamp_frame_interval(interval_ms);
-    cv::VideoWriter writer(temp.string(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('X', 'V', 'I', 'D'), fps,
-                           cv::Size(frames[0].width, frames[0].height), true);
-    written = writer.isOpened();
-    for (const ScreenFrame& f : frames) {
-      if (!written) break;
-      writer.write(to_mat(f));
-    }
-    writer.release();
-  } catch (const cv::Exception&) {
-    written = false;
-  }
+  const double fps = 1000.0 / clamp_frame_interval(interval_ms);
+  const bool written = table->write_video(temp.c_str(), frames[0].width, frames[0].height, rgb.data(),
+                                          static_cast<int32_t>(frames.size()), fps) == 1;
   return finish_temp(temp, path, written);
 }
 

@@ -1,6 +1,7 @@
-// Pictures and animations in and out of frames, through OpenCV: read in
-// colour, turned a quarter turn for a rotated screen, resized to the screen
-// with nearest-neighbour sampling; written as a picture or an XVID video.
+// Pictures and animations in and out of frames, through the picture codec
+// plug-in (loaded at the first use): read in colour, turned a quarter turn
+// for a rotated screen, resized to the screen with nearest-neighbour
+// sampling; written as a picture or an XVID video.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ enum class PictureError {
   too_large,        // more than kMaxPicturePixels
   too_many_frames,  // more frames than the limit
   write_failed,
+  codec_missing,    // the picture codec plug-in cannot be loaded (logged with the reason)
 };
 
 struct PictureRead {

@@ -17,7 +17,13 @@
 
 namespace corvane {
 
-SkinLoader::SkinLoader(QObject* parent) : QUiLoader(parent) { register_program_controls(*this); }
+SkinLoader::SkinLoader(QObject* parent) : QUiLoader(parent) {
+  // The skin uses Qt's widgets and our own controls only. Qt Designer's
+  // widget plug-ins would otherwise be loaded with every loader, and one of
+  // them maps Qt Quick and QML, which the program never uses.
+  clearPluginPaths();
+  register_program_controls(*this);
+}
 
 void SkinLoader::register_class(const QString& class_name, Creator creator) {
   creators_.insert(class_name.toLower(), std::move(creator));

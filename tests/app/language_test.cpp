@@ -2,11 +2,14 @@
 // would name a file outside the skin are left out, a stored value that no
 // entry carries starts in the first language.
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/language.h"
+#include "platform/paths.h"
 
 namespace corvane {
 namespace {
@@ -66,6 +69,29 @@ TEST(LanguageList, WithNothingStoredTheSystemLocaleChooses) {
                {"de_DE.UTF-8", 0}, {"C", 0},     {"POSIX", 0},       {"", 0},             {"en_US.UTF-8@euro", 1}};
   for (const auto& c : cases)
     EXPECT_EQ(start_language(list, std::nullopt, QString::fromLatin1(c.locale)), c.start) << c.locale;
+}
+
+// The choice is set at every start; the file is replaced (a new inode) only
+// when the choice changes.
+TEST(LanguageStore, AnUnchangedChoiceLeavesTheFileAlone) {
+  const QByteArray file = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                    QString::fromUtf8(paths::kProductName.data()), QStringLiteral("corvane"))
+                              .fileName()
+                              .toLocal8Bit();
+  const auto inode = [&file] {
+    struct stat st {};
+    return ::stat(file.constData(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const std::optional<int> before = stored_language();
+  ASSERT_TRUE(store_language(3));
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t{0});
+  EXPECT_TRUE(store_language(3)) << "the stored value counts as written";
+  EXPECT_EQ(inode(), first) << "the same value must not replace the file";
+  EXPECT_TRUE(store_language(4));
+  EXPECT_NE(inode(), first) << "a new value is written";
+  EXPECT_EQ(stored_language(), 4);
+  if (before) store_language(*before);
 }
 
 }  // namespace
