@@ -17,6 +17,7 @@
 #include "ctl_run.h"
 #include "lighting/lighting_render.h"
 #include "old_version_codec_path.h"
+#include "test_paths.h"
 #include "platform/manual_loop.h"
 #include "platform/picture_codec.h"
 #include "screen/frame_bitmap.h"
