@@ -131,7 +131,11 @@ static PictureError check_input(const fs::path& path, const ScreenGeometry& geom
   return PictureError::none;
 }
 
-PictureRead read_picture(const fs::path& path, const ScreenGeometry& geometry, bool rotate) {
+// A read through the codec plug-in: the file checks, then `call` with the
+// screen and the frame sink; `enough` says whether the frames it gave make a
+// picture.
+template <typename Call, typename Enough>
+PictureRead read_through_codec(const fs::path& path, const ScreenGeometry& geometry, Call call, Enough enough) {
   PictureRead result;
   result.error = check_input(path, geometry);
   if (result.error != PictureError::none) return result;
@@ -142,29 +146,29 @@ PictureRead read_picture(const fs::path& path, const ScreenGeometry& geometry, b
   }
   FrameCollector collector{geometry.pixel_count(), {}};
   const corvane_codec_screen screen = codec_screen(geometry);
-  result.error =
-      picture_error_of(table->read_picture(path.c_str(), &screen, rotate ? 1 : 0, &FrameCollector::take, &collector));
-  if (result.error == PictureError::none && collector.frames.size() != 1) result.error = PictureError::unreadable;
+  result.error = picture_error_of(call(*table, screen, collector));
+  if (result.error == PictureError::none && !enough(collector.frames.size())) result.error = PictureError::unreadable;
   if (result.error == PictureError::none) result.frames = std::move(collector.frames);
   return result;
 }
 
+PictureRead read_picture(const fs::path& path, const ScreenGeometry& geometry, bool rotate) {
+  return read_through_codec(
+      path, geometry,
+      [&](const corvane_picture_codec_table& table, const corvane_codec_screen& screen, FrameCollector& collector) {
+        return table.read_picture(path.c_str(), &screen, rotate ? 1 : 0, &FrameCollector::take, &collector);
+      },
+      [](size_t frames) { return frames == 1; });
+}
+
 PictureRead read_animation(const fs::path& path, const ScreenGeometry& geometry, int max_frames, bool cut) {
-  PictureRead result;
-  result.error = check_input(path, geometry);
-  if (result.error != PictureError::none) return result;
-  const corvane_picture_codec_table* table = codec();
-  if (!table) {
-    result.error = PictureError::codec_missing;
-    return result;
-  }
-  FrameCollector collector{geometry.pixel_count(), {}};
-  const corvane_codec_screen screen = codec_screen(geometry);
-  result.error = picture_error_of(table->read_animation(path.c_str(), &screen, max_frames, cut ? 1 : 0,
-                                                        kMaxPicturePixels, &FrameCollector::take, &collector));
-  if (result.error == PictureError::none && collector.frames.empty()) result.error = PictureError::unreadable;
-  if (result.error == PictureError::none) result.frames = std::move(collector.frames);
-  return result;
+  return read_through_codec(
+      path, geometry,
+      [&](const corvane_picture_codec_table& table, const corvane_codec_screen& screen, FrameCollector& collector) {
+        return table.read_animation(path.c_str(), &screen, max_frames, cut ? 1 : 0, kMaxPicturePixels,
+                                    &FrameCollector::take, &collector);
+      },
+      [](size_t frames) { return frames > 0; });
 }
 
 PictureError write_picture(const fs::path& path, const ScreenFrame& frame) {
