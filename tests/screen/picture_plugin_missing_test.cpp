@@ -47,10 +47,16 @@ const UnusablePlugin kUnusable[] = {
      "not a picture codec plug-in of this version"},
 };
 
-// Points the loader at `folder` for one case, and back at the end.
-struct PluginFolder {
-  explicit PluginFolder(const fs::path& folder) { ::setenv(kPictureCodecFolderVariable, folder.c_str(), 1); }
-  ~PluginFolder() { ::unsetenv(kPictureCodecFolderVariable); }
+// One case: a scratch folder whose "plugins" folder holds the case's plug-in,
+// and the loader pointed at it until the case ends.
+struct UnusableCase {
+  explicit UnusableCase(const UnusablePlugin& c) : plugins(scratch.Folder("plugins")) {
+    c.make(plugins);
+    ::setenv(kPictureCodecFolderVariable, plugins.c_str(), 1);
+  }
+  ~UnusableCase() { ::unsetenv(kPictureCodecFolderVariable); }
+  testing::ScratchFolder scratch;
+  const fs::path plugins;
 };
 
 size_t files_in(const fs::path& folder) {
@@ -62,10 +68,9 @@ size_t files_in(const fs::path& folder) {
 TEST(PicturePluginMissing, EveryPictureReadAndWriteSaysSoAndWritesNothing) {
   for (const UnusablePlugin& c : kUnusable) {
     SCOPED_TRACE(c.name);
-    testing::ScratchFolder scratch;
-    const fs::path plugins = scratch.Folder("plugins");
-    c.make(plugins);
-    const PluginFolder pointed(plugins);
+    UnusableCase rig(c);
+    testing::ScratchFolder& scratch = rig.scratch;
+    const fs::path& plugins = rig.plugins;
 
     const PictureCodecLoad load = picture_codec();
     EXPECT_EQ(load.table, nullptr);
@@ -99,10 +104,8 @@ TEST(PicturePluginMissing, EveryPictureReadAndWriteSaysSoAndWritesNothing) {
 TEST(PicturePluginMissing, StoredFramesThatCannotBeReadAreNotEditedSavedOrSent) {
   for (const UnusablePlugin& c : kUnusable) {
     SCOPED_TRACE(c.name);
-    testing::ScratchFolder scratch;
-    const fs::path plugins = scratch.Folder("plugins");
-    c.make(plugins);
-    const PluginFolder pointed(plugins);
+    UnusableCase rig(c);
+    testing::ScratchFolder& scratch = rig.scratch;
 
     // Frames stored by an earlier run; bitmaps are written without the plug-in.
     const fs::path keyboard = scratch.Folder("keyboard");
@@ -129,10 +132,8 @@ TEST(PicturePluginMissing, StoredFramesThatCannotBeReadAreNotEditedSavedOrSent) 
 TEST(PicturePluginMissing, TheScreenCommandFailsNamingThePlugin) {
   for (const UnusablePlugin& c : kUnusable) {
     SCOPED_TRACE(c.name);
-    testing::ScratchFolder home;
-    const fs::path plugins = home.Folder("plugins");
-    c.make(plugins);
-    const PluginFolder pointed(plugins);
+    UnusableCase rig(c);
+    testing::ScratchFolder& home = rig.scratch;
     std::ostringstream sink;
     cli::Context ctx = cli::make_context(true, sink, sink);
     const auto ctl = [&](std::vector<std::string> words) {
