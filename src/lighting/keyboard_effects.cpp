@@ -54,8 +54,10 @@ void set_front_bit(EngineState& s, size_t c, uint8_t bit) {
   s.front_d[c] |= bit;
 }
 
-// Rows 0..5 survive a move.
-constexpr uint8_t kRowMask = 0x3F;
+// Rows 0..5 are keys; bit 6 is the row just past the board, where the
+// ripples of modes 12 and 16 turn round (their re-seed looks for it), so a
+// move keeps it and drops only what goes further. It never lights a key.
+constexpr uint8_t kRowMask = 0x7F;
 
 void toggle_blink(EffectEngine& e, uint8_t& index, int advance, int limit) {
   auto& s = e.state();

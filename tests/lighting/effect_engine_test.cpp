@@ -1,8 +1,13 @@
 // The keyboard effects against the worked values of their tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "lighting/effect_engine.h"
 #include "lighting/effects.h"
+#include "lighting/lighting_render.h"
 
 namespace corvane::lighting {
 namespace {
@@ -277,6 +282,28 @@ TEST(KeyReactions, SharedNeighboursStayUntilTheSecondRelease) {
   kb.engine.key_event(28, 2);
   EXPECT_EQ(s.key_state[5], 2);
   EXPECT_EQ(s.key_state[28], 2);
+}
+
+// --- Rendered over many steps, as `corvane-ctl lighting render` shows a mode.
+
+size_t lit_keys(const Frame& frame) {
+  size_t lit = 0;
+  for (const KeyColour& k : frame)
+    if (k.brightness != 0 && (k.red | k.green | k.blue) != 0) ++lit;
+  return lit;
+}
+
+TEST(RenderedModes, RipplesKeepComingForAsLongAsTheModeRuns) {
+  for (int mode : {12, 16}) {
+    const std::vector<Frame> frames = render_steps(LightKind::keyboard, record(mode), 600);
+    size_t dark_run = 0, longest_dark_run = 0;
+    for (const Frame& f : frames) {
+      dark_run = lit_keys(f) == 0 ? dark_run + 1 : 0;
+      longest_dark_run = std::max(longest_dark_run, dark_run);
+    }
+    EXPECT_LT(longest_dark_run, 10u) << "mode " << mode << " went dark";
+    EXPECT_GT(lit_keys(frames.back()), 0u) << "mode " << mode << " still ripples at step 600";
+  }
 }
 
 }  // namespace
