@@ -62,7 +62,7 @@ constexpr uint8_t kRowMask = 0x7F;
 void toggle_blink(EffectEngine& e, uint8_t& index, int advance, int limit) {
   auto& s = e.state();
   const int64_t period_ms = int64_t{period_of(e.record().speed)} * 200;
-  if (e.now_ms() - s.last_toggle_ms < period_ms) return;
+  if (s.last_toggle_ms != kNotToggledYet && e.now_ms() - s.last_toggle_ms < period_ms) return;
   s.blink_on = !s.blink_on;
   s.last_toggle_ms = e.now_ms();
   const int next = index + advance;

@@ -135,14 +135,15 @@ TEST(KeyboardModes, BlinkPeriodsBySpeed) {
   };
   for (const Case& c : std::vector<Case>{{0, 5600}, {4, 1400}}) {
     Keyboard kb(record(23, 5, c.speed));
-    kb.engine.step(c.period - 1);
-    EXPECT_EQ(kb.key(12).brightness, 0) << "still off just before the period";
-    kb.engine.step(c.period);
-    EXPECT_EQ(kb.key(12), kc({10, 20, 30}, 255)) << "on at the period";
-    kb.engine.step(2 * c.period - 1);
+    const int64_t start = 100000;  // any clock: the first step turns the keys on
+    kb.engine.step(start);
+    EXPECT_EQ(kb.key(12), kc({10, 20, 30}, 255)) << "on at the first step";
+    kb.engine.step(start + c.period - 1);
+    EXPECT_EQ(kb.key(12).brightness, 255) << "still on just before the period";
+    kb.engine.step(start + c.period);
+    EXPECT_EQ(kb.key(12).brightness, 0) << "off at the period";
+    kb.engine.step(start + 2 * c.period);
     EXPECT_EQ(kb.key(12).brightness, 255);
-    kb.engine.step(2 * c.period);
-    EXPECT_EQ(kb.key(12).brightness, 0);
   }
 }
 
@@ -303,6 +304,29 @@ TEST(RenderedModes, RipplesKeepComingForAsLongAsTheModeRuns) {
     }
     EXPECT_LT(longest_dark_run, 10u) << "mode " << mode << " went dark";
     EXPECT_GT(lit_keys(frames.back()), 0u) << "mode " << mode << " still ripples at step 600";
+  }
+}
+
+TEST(RenderedModes, BlinkModesStartOnAndThenToggle) {
+  struct Case {
+    LightKind kind;
+    int mode;
+  };
+  for (const Case& c : std::vector<Case>{{LightKind::keyboard, 23},
+                                         {LightKind::keyboard, 27},
+                                         {LightKind::mouse, 4},
+                                         {LightKind::mouse, 8},
+                                         {LightKind::pad, 4},
+                                         {LightKind::headset, 4}}) {
+    // Speed 0: a toggle every 5600 ms; the keyboard steps every 125 ms, the others every 437.5 ms.
+    const std::vector<Frame> frames = render_steps(c.kind, record(c.mode, 5, 0), 100);
+    const std::string name = "kind " + std::to_string(static_cast<int>(c.kind)) + " mode " + std::to_string(c.mode);
+    EXPECT_GT(lit_keys(frames[0]), 0u) << name << ": on from the first step";
+    const auto first_dark = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return lit_keys(f) == 0; });
+    ASSERT_NE(first_dark, frames.end()) << name << ": it goes off";
+    EXPECT_GE(first_dark - frames.begin(), 12) << name << ": on for the whole first period";
+    EXPECT_TRUE(std::any_of(first_dark, frames.end(), [](const Frame& f) { return lit_keys(f) != 0; }))
+        << name << ": and on again";
   }
 }
 
