@@ -1007,13 +1007,17 @@ void CMainWnd::open_music_styles() {
     music_wnd_->raise();
     return;
   }
-  music_wnd_ = new MusicWnd(music_styles_, this);
-  music_wnd_->setAttribute(Qt::WA_DeleteOnClose);
-  connect(music_wnd_, &QDialog::accepted, this, [this] {
-    music_styles_ = music_wnd_->styles();
-    if (!lighting::music::WriteAudioStyles(music_styles_, paths::user_folder() / lighting::music::kAudioStyleFileName))
+  const auto save = [this](const lighting::music::AudioStyleSet& styles) {
+    if (!lighting::music::WriteAudioStyles(styles, paths::user_folder() / lighting::music::kAudioStyleFileName)) {
       log::warning(log::Fault::file, "the music styles could not be saved");
-  });
+      show_message(QStringLiteral("music_save_failed_text"));
+      return false;
+    }
+    music_styles_ = styles;
+    return true;
+  };
+  music_wnd_ = new MusicWnd(music_styles_, save, this);
+  music_wnd_->setAttribute(Qt::WA_DeleteOnClose);
   music_wnd_->open();
 }
 
