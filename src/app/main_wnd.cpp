@@ -29,6 +29,8 @@
 #include "device/profile_selection.h"
 #include "kinds/device_factory.h"
 #include "lighting/lit_device.h"
+#include "device/result_codes.h"
+#include "lighting/light_write_recovery.h"
 #include "lighting/same_mode_copy.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -93,6 +95,8 @@ CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
     loader_->register_class(name, [name](QWidget* p) { return new CDevicePageUI(name, p); });
   }
   game_events_.set_changed([this](LitDevice& device) { lighting_record_changed(device); });
+  game_events_.set_failed(
+      [this](LitDevice& device, int r, const LightInfoRecord& held) { lighting_write_failed(device, r, held); });
   devices_ = std::make_unique<DeviceManager>(
       backend_, loop_, [this](size_t kind_row) { return create_device(kind_row); }, *this);
   make_music_capture = [] { return lighting::music::make_pulse_capture(); };
@@ -267,8 +271,15 @@ std::unique_ptr<CTarnUSBDevice> CMainWnd::create_device(size_t kind_row) {
   if (light_panel != nullptr)
   {
     connect(light_panel, &CLightControlUI::sameModeRequested, this, [this] { copy_lighting_to_all(); });
-    // The mouse's lighting writes say a sleeping mouse as its other writes do.
-    if (mouse_page != nullptr) connect(light_panel, &CLightControlUI::written, mouse_page, &CMousePageUI::report);
+    // The mouse's lighting writes say a sleeping mouse as its other writes
+    // do; the other kinds ask to write again or show what the device kept.
+    if (mouse_page != nullptr) {
+      connect(light_panel, &CLightControlUI::written, mouse_page, &CMousePageUI::report);
+    } else {
+      light_panel->writer().set_failed([this, lit = &light_panel->device()](int r, const LightInfoRecord& held) {
+        lighting_write_failed(*lit, r, held);
+      });
+    }
     connect(light_panel->music_controls(), &CMusicControlsUI::styleWindowRequested, this,
             &CMainWnd::open_music_styles);
   }
@@ -565,11 +576,29 @@ bool CMainWnd::copy_lighting_to_all(std::function<void(int)> done) {
   const std::optional<lighting::SameModeSetting> setting = lighting::CopyLightingToAll(
       *source, all, [this](CTarnUSBDevice& device) { lighting_record_changed(device); },
       [window = QPointer<CMainWnd>(this), done = std::move(done)](const lighting::SameModeOutcome& out) {
-        if (window && done) done(out.result);
+        if (!window) return;
+        for (size_t i = 0; i < out.writes.size(); ++i)
+          if (auto* lit = dynamic_cast<LitDevice*>(out.writes[i].first))
+            window->lighting_write_failed(*lit, out.writes[i].second, out.held[i]);
+        if (done) done(out.result);
       });
   if (!setting) return false;
   same_mode_.set_setting(*setting);
   return true;
+}
+
+void CMainWnd::lighting_write_failed(LitDevice& device, int result, const LightInfoRecord& held) {
+  if (result == result::kSuccess) return;
+  // A mouse keeps a change it did not take in its profile (it gets it when
+  // it answers again) and its page says so, as for its other writes.
+  if (const auto it = uis_.find(&device); it != uis_.end() && it->second->page != nullptr)
+    if (auto* mouse = it->second->page->findChild<CMousePageUI*>()) {
+      mouse->report(result);
+      return;
+    }
+  lighting::RecoverLightWrite(
+      device, result, held, [this] { return ask(profile_text::kDeviceWriteFailed.data()) == 1; },
+      [this](LitDevice& d) { lighting_record_changed(d); });
 }
 
 void CMainWnd::lighting_record_changed(CTarnUSBDevice& device) {
@@ -1007,13 +1036,17 @@ void CMainWnd::open_music_styles() {
     music_wnd_->raise();
     return;
   }
-  music_wnd_ = new MusicWnd(music_styles_, this);
-  music_wnd_->setAttribute(Qt::WA_DeleteOnClose);
-  connect(music_wnd_, &QDialog::accepted, this, [this] {
-    music_styles_ = music_wnd_->styles();
-    if (!lighting::music::WriteAudioStyles(music_styles_, paths::user_folder() / lighting::music::kAudioStyleFileName))
+  const auto save = [this](const lighting::music::AudioStyleSet& styles) {
+    if (!lighting::music::WriteAudioStyles(styles, paths::user_folder() / lighting::music::kAudioStyleFileName)) {
       log::warning(log::Fault::file, "the music styles could not be saved");
-  });
+      show_message(QStringLiteral("music_save_failed_text"));
+      return false;
+    }
+    music_styles_ = styles;
+    return true;
+  };
+  music_wnd_ = new MusicWnd(music_styles_, save, this);
+  music_wnd_->setAttribute(Qt::WA_DeleteOnClose);
   music_wnd_->open();
 }
 

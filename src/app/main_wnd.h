@@ -225,6 +225,9 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // A device's lighting changed outside its own panel: its page shows it and
   // other programs hear of it.
   void lighting_record_changed(CTarnUSBDevice& device);
+  // A lighting write the device did not take: said on its page, which then
+  // shows what the device has (or it is written again if the user asks).
+  void lighting_write_failed(LitDevice& device, int result, const LightInfoRecord& held);
 
   // Routes
   void on_function_tab(int type);

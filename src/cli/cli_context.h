@@ -16,8 +16,10 @@ class SimBackend;
 
 namespace corvane::cli {
 
-// Exit codes a script can act on.
+// Exit codes a script can act on (README.md lists them).
 inline constexpr int kExitOk = 0;
+// Words that make no command, or a value outside its range; the message says which.
+inline constexpr int kExitUsage = 1;
 inline constexpr int kExitNoDevice = 2;
 inline constexpr int kExitNoPermission = 3;
 inline constexpr int kExitNoAnswer = 4;

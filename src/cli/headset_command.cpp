@@ -55,11 +55,11 @@ HeadsetCommands add_headset_commands(CLI::App& app, HeadsetCommandArgs& args) {
   c.band->add_option("N", args.band, "band 1..10")->required()->check(CLI::Range(1, kEqBandCount));
   c.band->add_option("VALUE", args.value, "-12..12")->required()->check(CLI::Range(kEqBandMin, kEqBandMax));
   c.mic = c.headset->add_subcommand("mic", "set the microphone level");
-  c.mic->add_option("LEVEL", args.level, "0..100")->required()->check(CLI::NonNegativeNumber);
+  c.mic->add_option("LEVEL", args.level, "0..100")->required()->check(CLI::Range(kLevelMin, kLevelMax));
   c.mute = c.headset->add_subcommand("mute", "mute (1) or unmute (0) the microphone");
   c.mute->add_option("STATE", args.muted, "0|1")->required()->check(CLI::Range(0, 1));
   c.monitor = c.headset->add_subcommand("monitor", "set the monitoring level");
-  c.monitor->add_option("LEVEL", args.level, "0..100")->required()->check(CLI::NonNegativeNumber);
+  c.monitor->add_option("LEVEL", args.level, "0..100")->required()->check(CLI::Range(kLevelMin, kLevelMax));
   return c;
 }
 

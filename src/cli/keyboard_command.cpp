@@ -24,7 +24,7 @@ namespace corvane::cli {
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kUsage = 1;
+constexpr int kUsage = kExitUsage;
 
 // The command line's words for the rows of the panel's tables, in table order.
 constexpr std::array<std::string_view, kMouseButtonFunctions.size()> kMouseWords{"left", "middle", "right", "forward",

@@ -71,11 +71,11 @@ int run_lighting_render(const LightingRenderArgs& args, std::ostream& out, std::
   LightInfoRecord record;
   if (!parse_colour(args.colour, record.red, record.green, record.blue)) {
     err << "--colour wants six hex digits (RRGGBB), not \"" << args.colour << "\"\n";
-    return kExitFailed;
+    return kExitUsage;
   }
   if (args.png.empty() && !args.print) {
     err << "say where the frames go: --png FILE or --print\n";
-    return kExitFailed;
+    return kExitUsage;
   }
   record.mode = static_cast<uint8_t>(args.mode);
   record.speed = static_cast<uint8_t>(args.speed);
@@ -247,7 +247,7 @@ int run_lighting_device_command(Context& ctx, const LightingDeviceCommands& comm
       const std::optional<LightInfoRecord> record = requested(*lit, kind_code, args, error);
       if (!record) {
         ctx.err << "corvane-ctl: " << error << '\n';
-        return kExitFailed;
+        return kExitUsage;
       }
       // A one-shot command waits for its write: the device writes at once
       // here, not on its worker (nothing runs the main loop afterwards).

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <ostream>
 
 #include "cli/devices_command.h"
@@ -13,6 +15,7 @@
 #include "macro/macro_mouse_table.h"
 #include "macro/macro_names.h"
 #include "macro/macro_store.h"
+#include "mouse/mouse_device.h"
 #include "platform/manual_loop.h"
 #include "profile/profile_kind.h"
 #include "profile/profile_list.h"
@@ -20,7 +23,7 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kUsage = 1;
+constexpr int kUsage = kExitUsage;
 
 struct MouseWord {
   std::string_view word;
@@ -113,40 +116,45 @@ int run_show(const MacroStore& store, size_t index, std::ostream& out) {
   return kExitOk;
 }
 
-// The keyboard's macro memory as the next upload would fill it; when the
+// The device's macro memory as the next upload would fill it; when the
 // macros do not fit, which ones take the room.
-void print_capacity(CTarnKeyboardDevice& kb, const MacroStore& store, std::ostream& out) {
-  const MacroMemoryUse use = MacroMemoryUseOf(kb, store);
+void print_capacity(CTarnUSBDevice& device, const MacroStore& store, std::ostream& out) {
+  const MacroMemoryUse use = MacroMemoryUseOf(device, store);
   out << "macro memory: " << use.used << " / " << use.total << " bytes" << (use.fits() ? "" : " (does not fit)") << '\n';
   if (use.fits()) return;
   for (const MacroSize& m : use.macros) out << "  " << m.name << ": " << m.bytes << " bytes\n";
 }
 
-// Runs `fn` on the attached keyboard, or on the selected profile when none is.
-int with_keyboard(Context& ctx, const std::function<int(CTarnKeyboardDevice&, bool attached)>& fn) {
-  return with_attached_device(ctx, "keyboard", [&](CTarnUSBDevice* device) {
-    if (auto* kb = dynamic_cast<CTarnKeyboardDevice*>(device)) return fn(*kb, true);
+// Runs `fn` on the attached keyboard or mouse, or on its selected profile
+// when none is attached.
+int with_device(Context& ctx, ProfileKind kind, const std::function<int(CTarnUSBDevice&, bool attached)>& fn) {
+  const std::string word = kind == ProfileKind::mouse ? "mouse" : "keyboard";
+  return with_attached_device(ctx, word, [&](CTarnUSBDevice* device) {
+    if (device != nullptr) return fn(*device, true);
     ManualLoop loop;
     DeviceEvents quiet;
-    CTarnKeyboardDevice offline(ctx.backend.get(), loop, quiet);
-    ProfileList list(ProfileKind::keyboard, DeviceFolderOf(ProfileKind::keyboard),
-                     DefaultProfilePathOf(ProfileKind::keyboard));
+    std::unique_ptr<CTarnUSBDevice> offline;
+    if (kind == ProfileKind::mouse)
+      offline = std::make_unique<CTarnMouseDevice>(ctx.backend.get(), loop, quiet);
+    else
+      offline = std::make_unique<CTarnKeyboardDevice>(ctx.backend.get(), loop, quiet);
+    ProfileList list(kind, DeviceFolderOf(kind), DefaultProfilePathOf(kind));
     list.Load();
-    offline.set_profile_list(&list);
-    offline.SetProfileName(list.SelectedIdentifier());
-    offline.LoadProfile();
-    return fn(offline, false);
+    offline->set_profile_list(&list);
+    offline->SetProfileName(list.SelectedIdentifier());
+    offline->LoadProfile();
+    return fn(*offline, false);
   });
 }
 
-int report(const MacroApplyOutcome& applied, std::ostream& err) {
+int report(const MacroApplyOutcome& applied, const std::string& word, std::ostream& err) {
   if (applied.macro_result > 0) {
-    err << "corvane-ctl: the macros do not fit into the keyboard's memory; events too many: about "
+    err << "corvane-ctl: the macros do not fit into the " << word << "'s memory; events too many: about "
         << applied.macro_result << '\n';
     return kExitFailed;
   }
   if (applied.macro_result < 0) {
-    err << "corvane-ctl: the macros could not be written to the keyboard\n";
+    err << "corvane-ctl: the macros could not be written to the " << word << '\n';
     return kExitFailed;
   }
   return kExitOk;
@@ -175,7 +183,7 @@ int show_list_outcome(const MacroListOutcome& o, std::ostream& out, std::ostream
 CLI::App* add_macro_command(CLI::App& app, MacroCommandArgs& args) {
   CLI::App* macro = app.add_subcommand(
       "macro",
-      "the keyboard's macros:\n"
+      "the keyboard's or, with --device mouse, the mouse's macros:\n"
       "  list | show NAME | new | rename NAME NEW | delete NAME [--force] |\n"
       "  import FILE | export NAME FILE | upload |\n"
       "  add-event NAME down|up|click KEY|mouse-left|mouse-right|mouse-middle|mouse-back|mouse-forward [DELAY] |\n"
@@ -184,6 +192,9 @@ CLI::App* add_macro_command(CLI::App& app, MacroCommandArgs& args) {
       ->required()
       ->check(CLI::IsMember({"list", "show", "new", "rename", "delete", "import", "export", "add-event", "upload"}));
   macro->add_option("words", args.words, "the action's operands");
+  macro->add_option("--device", args.device, "keyboard or mouse")
+      ->check(CLI::IsMember({"keyboard", "mouse"}))
+      ->capture_default_str();
   macro->add_flag("--force", args.force, "delete a macro even when keys of the active profile use it");
   return macro;
 }
@@ -191,15 +202,17 @@ CLI::App* add_macro_command(CLI::App& app, MacroCommandArgs& args) {
 int run_macro_command(Context& ctx, const MacroCommandArgs& a) {
   std::ostream& out = ctx.out;
   std::ostream& err = ctx.err;
-  MacroStore store(DeviceFolderOf(ProfileKind::keyboard));
+  const ProfileKind kind = a.device == "mouse" ? ProfileKind::mouse : ProfileKind::keyboard;
+  const std::string word = a.device == "mouse" ? "mouse" : "keyboard";
+  MacroStore store(DeviceFolderOf(kind));
   store.Load();
   const std::string& act = a.action;
   if (act == "list") {
     if (!words(a, 0, 0, "", err)) return kUsage;
     for (size_t i = 0; i < store.count(); ++i)
       out << i << "  " << store.entries()[i].name << "  (" << store.ReadEvents(i).size() << " events)\n";
-    return with_keyboard(ctx, [&](CTarnKeyboardDevice& kb, bool attached) {
-      if (attached) print_capacity(kb, store, out);
+    return with_device(ctx, kind, [&](CTarnUSBDevice& device, bool attached) {
+      if (attached) print_capacity(device, store, out);
       return kExitOk;
     });
   }
@@ -258,25 +271,25 @@ int run_macro_command(Context& ctx, const MacroCommandArgs& a) {
     if (!words(a, 1, 1, "NAME [--force]", err)) return kUsage;
     const auto index = named(store, a.words[0], err);
     if (!index) return kUsage;
-    return with_keyboard(ctx, [&](CTarnKeyboardDevice& kb, bool) {
-      const MacroDeletionOutcome o = DeleteMacro(store, *index, kb, [&](std::string_view) { return a.force; });
+    return with_device(ctx, kind, [&](CTarnUSBDevice& device, bool) {
+      const MacroDeletionOutcome o = DeleteMacro(store, *index, device, [&](std::string_view) { return a.force; });
       if (!o.deleted) {
         err << "corvane-ctl: keys of the active profile use \"" << a.words[0] << "\"; --force deletes it anyway\n";
         return kExitFailed;
       }
       out << "deleted " << a.words[0] << '\n';
-      return o.active_changed ? report(o.applied, err) : kExitOk;
+      return o.active_changed ? report(o.applied, word, err) : kExitOk;
     });
   }
   // upload
   if (!words(a, 0, 0, "", err)) return kUsage;
-  return with_keyboard(ctx, [&](CTarnKeyboardDevice& kb, bool attached) {
+  return with_device(ctx, kind, [&](CTarnUSBDevice& device, bool attached) {
     if (!attached) {
-      err << "corvane-ctl: no keyboard is attached\n";
+      err << "corvane-ctl: no " << word << " is attached\n";
       return kExitNoDevice;
     }
-    const int code = report(ApplyMacroKeys(kb), err);
-    print_capacity(kb, store, code == kExitOk ? out : err);
+    const int code = report(ApplyMacroKeys(device), word, err);
+    print_capacity(device, store, code == kExitOk ? out : err);
     return code;
   });
 }

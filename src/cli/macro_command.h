@@ -1,12 +1,13 @@
-// corvane-ctl macro: the keyboard's macros on the command line.
+// corvane-ctl macro: the keyboard's or the mouse's macros on the command line.
 //
-//   corvane-ctl macro list | show NAME | new | rename NAME NEW | delete NAME [--force]
+//   corvane-ctl macro [--device keyboard|mouse]
+//       list | show NAME | new | rename NAME NEW | delete NAME [--force]
 //   corvane-ctl macro import FILE | export NAME FILE | upload
 //   corvane-ctl macro add-event NAME down|up|click KEY|mouse-BUTTON [DELAY]
 //   corvane-ctl macro add-event NAME move left|right|up|down DISTANCE [DELAY]
 //
-// The macros live in the keyboard's folder; delete and upload also reach an
-// attached keyboard (or the demo one), as the macro editor does.
+// The macros live in the device's folder; delete and upload also reach the
+// attached device (or the demo one), as the macro editor does.
 #pragma once
 
 #include <string>
@@ -21,6 +22,7 @@ class App;
 namespace corvane::cli {
 
 struct MacroCommandArgs {
+  std::string device = "keyboard";  // keyboard or mouse
   std::string action;
   std::vector<std::string> words;
   bool force = false;  // delete a macro that keys of the active profile use

@@ -82,6 +82,20 @@ int apply(CTarnMouseDevice& m, const MouseCommands& c, const MouseCommandArgs& a
   return result::kSuccess;  // show: nothing to write
 }
 
+// What lies on the pad, in words: the page's text keys name the pictures.
+std::string phone_words(std::string_view text_key) {
+  struct PhoneWords {
+    std::string_view key, words;
+  };
+  static constexpr PhoneWords kPhones[] = {{"Phone_type_iphone", "iPhone"},
+                                           {"Phone_type_samsung", "Samsung phone"},
+                                           {"Phone_type_other", "another phone"},
+                                           {"Phone_type_no_device", "none"}};
+  for (const PhoneWords& p : kPhones)
+    if (p.key == text_key) return std::string(p.words);
+  return "unknown";
+}
+
 struct StatusCapture : DeviceView {
   void show_power_status(CTarnUSBDevice&, const std::array<uint8_t, 6>& s) override { status = s; }
   std::optional<std::array<uint8_t, 6>> status;
@@ -106,9 +120,8 @@ int run_pad_status(Context& ctx) {
     static constexpr const char* kStates[] = {"charged", "charging", "not charging"};
     print_row(ctx.out, "charge", d.value_text);
     print_row(ctx.out, "ring", std::to_string(d.ring_value) + " of 100 missing");
-    print_row(ctx.out, "state", (s[1] < 3 ? std::string(kStates[s[1]]) : "unknown (" + std::to_string(s[1]) + ")") +
-                                    (d.status_image ? "  " + *d.status_image : ""));
-    print_row(ctx.out, "phone", d.phone_text_key.value_or("") + "  " + d.phone_image.value_or(""));
+    print_row(ctx.out, "state", s[1] < 3 ? std::string(kStates[s[1]]) : "unknown (" + std::to_string(s[1]) + ")");
+    print_row(ctx.out, "phone", phone_words(d.phone_text_key.value_or("")));
     return kExitOk;
   });
 }
@@ -228,6 +241,15 @@ MouseCommands add_mouse_commands(CLI::App& app, MouseCommandArgs& args) {
 
 int run_mouse_command_on(CTarnMouseDevice& m, bool attached, const MouseCommands& c, const MouseCommandArgs& a,
                          std::ostream& out, std::ostream& err) {
+  const DpiScale& scale = m.dpi_scale();
+  if (c.dpi->parsed() && scale.valid()) {
+    // The mouse's own range, known once its sensor is read.
+    const int low = dpi_figure(scale, 0), high = dpi_figure(scale, scale.positions);
+    if (a.value < low || a.value > high) {
+      err << "corvane-ctl: DPI " << a.value << " is outside this mouse's range " << low << ".." << high << '\n';
+      return kExitUsage;
+    }
+  }
   const int r = apply(m, c, a);
   int code = kExitOk;
   if (attached && r == result::kNoReply && m.command_link().on_receiver()) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <ostream>
 
+#include "cli/cli_context.h"
+#include "cli/value_checks.h"
 #include "lighting/music/music_feed.h"
 #include "platform/manual_loop.h"
 
@@ -17,7 +19,7 @@ CLI::App* add_music_command(CLI::App& app, MusicWatchArgs& args) {
   auto* music = app.add_subcommand("music", "music-reactive lighting");
   music->require_subcommand(1);
   auto* watch = music->add_subcommand("watch", "print the 25 band values of what plays, live");
-  watch->add_option("--count", args.count, "band sets to print (0: until interrupted)")->check(CLI::NonNegativeNumber);
+  watch->add_option("--count", args.count, "band sets to print (0: until interrupted)")->check(AtLeast(0));
   watch->add_option("--server", args.server, "sound server address (default: the user's)");
   return watch;
 }
@@ -43,17 +45,17 @@ int run_music_watch(const MusicWatchArgs& args, std::ostream& out, std::ostream&
   feed.set_wanted(true);
   if (!feed.capturing()) {
     err << "music watch: the sound capture could not start\n";
-    return 1;
+    return kExitFailed;
   }
   while (args.count == 0 || printed < args.count) {
     if (!loop.wait_for_post(std::chrono::milliseconds(args.wait_ms))) {
       err << "music watch: nothing came from the sound server within " << args.wait_ms / 1000
           << " s (is PulseAudio or PipeWire's pulse server running?)\n";
-      return 1;
+      return kExitNoAnswer;
     }
     loop.run_pending();
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace corvane::cli

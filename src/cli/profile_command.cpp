@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 
+#include "cli/cli_context.h"
 #include "profile/profile_device_hooks.h"
 #include "profile/profile_kind.h"
 #include "profile/profile_list.h"
@@ -15,9 +16,9 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kUsage = 1;
-constexpr int kFailed = 5;
+constexpr int kOk = kExitOk;
+constexpr int kUsage = kExitUsage;
+constexpr int kFailed = kExitFailed;
 
 // The words behind the message keys, for the terminal.
 std::string Describe(const ProfileMessage& message) {
@@ -77,6 +78,12 @@ int Refused(const ProfileOutcome& outcome, std::ostream& err) {
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// The numbers of the profiles there are, as the refusal of another shows them.
+std::string ProfileRange(const ProfileList& list) {
+  const std::size_t n = list.Items().size();
+  return n == 0 ? "there are none" : "0.." + std::to_string(n - 1);
+}
+
 void PrintList(const ProfileList& list, std::ostream& out) {
   for (std::size_t i = 0; i < list.Items().size(); ++i) {
     const ProfileEntry& e = list.Items()[i];
@@ -88,7 +95,8 @@ void PrintList(const ProfileList& list, std::ostream& out) {
 
 CLI::App* add_profile_command(CLI::App& app, ProfileCommandArgs& args) {
   CLI::App* cmd = app.add_subcommand("profile", "list and change the profiles of a device kind");
-  cmd->add_option("--kind", args.kind, "keyboard, mouse, pad or headset")
+  // --device as in every other command; --kind is the name it had first.
+  cmd->add_option("--device,--kind", args.kind, "keyboard, mouse, pad or headset")
       ->check(CLI::IsMember({"keyboard", "mouse", "pad", "headset"}))
       ->capture_default_str();
   cmd->add_option("--profile", args.profile, "act on profile N instead of the selected one");
@@ -123,7 +131,7 @@ int run_profile_command(const ProfileCommandArgs& args, std::ostream& out, std::
   ProfileList list(*kind, DeviceFolderOf(*kind), DefaultProfilePathOf(*kind));
   list.Load();
   if (args.profile && !list.SetSelectedIndex(*args.profile)) {
-    err << "corvane-ctl: there is no profile " << *args.profile << " (0.." << list.Items().size() - 1 << ")\n";
+    err << "corvane-ctl: there is no profile " << *args.profile << " (" << ProfileRange(list) << ")\n";
     return kUsage;
   }
   const std::string& action = args.action;
@@ -136,6 +144,10 @@ int run_profile_command(const ProfileCommandArgs& args, std::ostream& out, std::
     const auto index = ParseIndex(operand);
     if (!index) {
       err << "corvane-ctl: " << Quoted(operand) << " is not a profile number\n";
+      return kUsage;
+    }
+    if (*index < 0 || static_cast<std::size_t>(*index) >= list.Items().size()) {
+      err << "corvane-ctl: there is no profile " << *index << " (" << ProfileRange(list) << ")\n";
       return kUsage;
     }
     if (device == nullptr) {

@@ -1,6 +1,6 @@
 // corvane-ctl profile: the profile bar of a device kind on the command line.
 //
-//   corvane-ctl profile --kind keyboard|mouse|pad|headset
+//   corvane-ctl profile --device keyboard|mouse|pad|headset   (--kind is the same)
 //       list | new | copy | rename NAME | delete | reset | export FILE |
 //       import FILE | select N        [--profile N]
 //
@@ -35,7 +35,7 @@ struct ProfileCommandArgs {
 // Registers "profile" with its options on `app`; the parsed values land in `args`.
 CLI::App* add_profile_command(CLI::App& app, ProfileCommandArgs& args);
 
-// Exit codes: 0 done, 1 bad arguments, 5 refused or failed (cli_context.h).
+// Exit codes (cli_context.h): 0 done, kExitUsage bad arguments, kExitFailed refused or failed.
 int run_profile_command(const ProfileCommandArgs& args, std::ostream& out, std::ostream& err,
                         ProfileDeviceHooks* device = nullptr);
 

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/devices_command.h"
+#include "cli/value_checks.h"
 #include "device/result_codes.h"
 #include "keyboard/keyboard_device.h"
 #include "platform/paths.h"
@@ -18,7 +19,7 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kUsage = 1;
+constexpr int kUsage = kExitUsage;
 // The keyboard with a screen has this one; without a keyboard the stored
 // frames are read at this size.
 constexpr ScreenGeometry kStoredScreen{kMaxScreenWidth, kMaxScreenHeight, false, kAnimationModeFrameLimit};
@@ -135,7 +136,7 @@ CLI::App* add_screen_command(CLI::App& app, ScreenCommandArgs& args) {
   CLI::App* exp = screen->add_subcommand("export", "write every stored frame as DIR/frame-N.png");
   exp->add_option("DIR", args.path)->required();
   CLI::App* upload = screen->add_subcommand("upload", "send the stored frames to the keyboard");
-  auto* one = upload->add_option("--frame", args.frame, "only frame N")->check(CLI::NonNegativeNumber);
+  auto* one = upload->add_option("--frame", args.frame, "only frame N")->check(AtLeast(0));
   auto* all = upload->add_flag("--all", args.all, "every frame (the default)");
   one->excludes(all);
   for (CLI::App* sub : {import, list, exp, upload})
@@ -154,7 +155,9 @@ int run_screen_upload_on(CTarnKeyboardDevice& keyboard, const ScreenCommandArgs&
   std::vector<ScreenFrame> frames = std::move(loaded.frames);
   if (args.frame) {
     if (*args.frame >= static_cast<int>(frames.size())) {
-      err << "corvane-ctl: there is no frame " << *args.frame << " (" << frames.size() << " stored)\n";
+      err << "corvane-ctl: there is no frame " << *args.frame << " ("
+          << (frames.empty() ? std::string("no frames are stored") : "frames 0.." + std::to_string(frames.size() - 1))
+          << ")\n";
       return kUsage;
     }
     frames = {frames[static_cast<size_t>(*args.frame)]};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "headset/headset_limits.h"
 #include "headset/headset_properties.h"
 #include "platform/log.h"
 
@@ -18,7 +19,7 @@ constexpr std::array<int32_t, 4> kOutputTypePreference = {1, 12, 7, 4};
 constexpr int32_t kMicrophoneType = 2;
 constexpr int kSupportFields = 7;
 
-int clamp_level(int level) { return std::clamp(level, 0, 100); }
+int clamp_level(int level) { return std::clamp(level, kLevelMin, kLevelMax); }
 
 std::vector<std::string> split_commas(const std::string& text) {
   std::vector<std::string> fields;

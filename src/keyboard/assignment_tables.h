@@ -99,6 +99,14 @@ inline constexpr std::array<NamedCode, 18> kMediaFunctions{{
     media_rows::usage(0x0192, "media_calc"),    media_rows::usage(0x018A, "media_mail"),
 }};
 
+// Special keys (kind 0xA0, told apart by byte 1) named outside the key code
+// table: the mouse's smart key, and the keyboard's special key at position
+// 17, which has no name of its own but must not be shown without one.
+inline constexpr std::array<NamedCode, 2> kSpecialKeyFunctions{{
+    {{0xA0, 0x02, 0x00}, "mouse_key_smart_key"},
+    {{0xA0, 0x24, 0x00}, "keyboard_key_special"},
+}};
+
 // "keyset_combokey_combo": right Ctrl with a key.
 inline constexpr uint8_t kShortcutModifier = 0x10;
 inline constexpr std::array<NamedCode, 11> kShortcutFunctions{{

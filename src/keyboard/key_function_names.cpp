@@ -77,8 +77,10 @@ std::optional<FunctionName> function_name(AssignmentCode code, std::span<const s
       return std::nullopt;
     case assign_kind::special:
     case assign_kind::macro_key:
-      if (code.kind == assign_kind::special && code.byte1 == 0x02) return named("mouse_key_smart_key");
       if (code.kind == assign_kind::special && code.byte1 == 0) return named(kCloseTextKey);
+      if (code.kind == assign_kind::special)
+        for (const NamedCode& row : kSpecialKeyFunctions)
+          if (row.code.byte1 == code.byte1) return named(row.name);
       if (const auto row = find_key_row(code)) return named(kKeyCodeTable[*row].name);
       return std::nullopt;
     case assign_kind::gun_key:

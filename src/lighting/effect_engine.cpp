@@ -12,6 +12,7 @@ void EffectEngine::reset() {
   const auto groups = s_.groups;
   s_ = EngineState{};
   s_.groups = groups;
+  s_.last_toggle_ms = kNotToggledYet;
 }
 
 void EffectEngine::apply(const LightInfoRecord& record) {

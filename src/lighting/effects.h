@@ -1,12 +1,19 @@
 // The effect steps and initialisers the mode tables name, one function each.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 #include "lighting/effect_engine.h"
 
 namespace corvane::lighting {
 
 // The keyboard's engine reset (its EffectAux1).
 void ResetEngine(EffectEngine& e);
+
+// The blink modes' last toggle after a restart: the first step toggles at
+// once, so a blink starts on instead of dark for a whole period.
+inline constexpr int64_t kNotToggledYet = std::numeric_limits<int64_t>::min();
 
 // Fronts (modes 4, 6, 11, 12, 16).
 void SeedFrontsAtKey(EffectEngine& e, int key);

@@ -1,5 +1,6 @@
 #include "lighting/game_event_lighting.h"
 
+#include "device/result_codes.h"
 #include "lighting/lit_device.h"
 #include "platform/log.h"
 #include "profile/device_lists.h"
@@ -62,13 +63,16 @@ void GameEventLighting::restore() {
 }
 
 void GameEventLighting::store_and_write(LitDevice& device, const LightInfoRecord& record, bool restoring) {
+  const LightInfoRecord held = device.GetLightParams();
   device.command_link().set_same_mode(0);
   device.SetLightParams(record);
   device.SaveProfile();
   device.ApplyProfile();
-  device.RunConfigWrite([this, alive = std::weak_ptr<char>(alive_), &device, restoring](int written) {
-    if (restoring && written != 1) log::debug("游戏灯光恢复 write result " + std::to_string(written));
-    if (!alive.expired() && written_) written_(device, written);
+  device.RunConfigWrite([this, alive = std::weak_ptr<char>(alive_), &device, restoring, held](int written) {
+    if (restoring && written != result::kSuccess) log::debug("游戏灯光恢复 write result " + std::to_string(written));
+    if (alive.expired()) return;
+    if (written_) written_(device, written);
+    if (failed_ && written != result::kSuccess) failed_(device, written, held);
   });
 }
 

@@ -49,6 +49,10 @@ class GameEventLighting {
 
   void set_changed(Changed changed) { changed_ = std::move(changed); }
   void set_written(Written written) { written_ = std::move(written); }
+  // Told of a write that failed, with the record the device held before it
+  // (the one it still has), after `written`.
+  using Failed = std::function<void(LitDevice&, int result, const LightInfoRecord& held)>;
+  void set_failed(Failed failed) { failed_ = std::move(failed); }
 
   // Mode `lparam` for `device`; wparam 0 also saves the current mode (1..20,
   // else 1) as the one to return to. `mode_count` is the length of the
@@ -72,6 +76,7 @@ class GameEventLighting {
   LitDevice* target_ = nullptr;
   Changed changed_;
   Written written_;
+  Failed failed_;
   // A write's result arriving after this object is gone is dropped.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

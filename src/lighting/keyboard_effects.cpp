@@ -54,13 +54,15 @@ void set_front_bit(EngineState& s, size_t c, uint8_t bit) {
   s.front_d[c] |= bit;
 }
 
-// Rows 0..5 survive a move.
-constexpr uint8_t kRowMask = 0x3F;
+// Rows 0..5 are keys; bit 6 is the row just past the board, where the
+// ripples of modes 12 and 16 turn round (their re-seed looks for it), so a
+// move keeps it and drops only what goes further. It never lights a key.
+constexpr uint8_t kRowMask = 0x7F;
 
 void toggle_blink(EffectEngine& e, uint8_t& index, int advance, int limit) {
   auto& s = e.state();
   const int64_t period_ms = int64_t{period_of(e.record().speed)} * 200;
-  if (e.now_ms() - s.last_toggle_ms < period_ms) return;
+  if (s.last_toggle_ms != kNotToggledYet && e.now_ms() - s.last_toggle_ms < period_ms) return;
   s.blink_on = !s.blink_on;
   s.last_toggle_ms = e.now_ms();
   const int next = index + advance;

@@ -32,6 +32,10 @@ class LightChangeWriter {
   LightChangeWriter& operator=(const LightChangeWriter&) = delete;
 
   void set_written(Written written) { written_ = std::move(written); }
+  // Told of a write that failed, with the record the device held before the
+  // change (the one it still has), after `written`.
+  using Failed = std::function<void(int result, const LightInfoRecord& held)>;
+  void set_failed(Failed failed) { failed_ = std::move(failed); }
 
   // The whole change at once: stored, shown, saved, and the block write
   // started. The device stops following same-mode lighting unless
@@ -51,7 +55,9 @@ class LightChangeWriter {
   LitDevice& device_;
   MainLoop& loop_;
   bool pending_ = false;
+  LightInfoRecord held_;  // the device's record before the change being made
   Written written_;
+  Failed failed_;
   // A result arriving after the writer is gone is dropped.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

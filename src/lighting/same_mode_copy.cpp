@@ -130,6 +130,7 @@ std::optional<SameModeSetting> CopyLightingToAll(LitDevice& source, std::span<CT
     for (CTarnUSBDevice* device : devices) {
       auto* lit = dynamic_cast<LitDevice*>(device);
       if (lit == nullptr || lit->profile_kind() != kind || !lit->command_link().connected()) continue;
+      copy->outcome.held.push_back(lit->GetLightParams());
       lit->command_link().set_same_mode(1);
       lit->SetLightParams(SameModeRecordFor(kind, from, *type, lit->GetLightParams()));
       if (shown) shown(*lit);

@@ -44,6 +44,9 @@ struct SameModeOutcome {
   int devices = 0;                         // connected devices changed
   // Each changed device with the result of its settings write, in order.
   std::vector<std::pair<CTarnUSBDevice*, int>> writes;
+  // For each of `writes`, the device's record before the copy: the one a
+  // device that failed its write still has.
+  std::vector<LightInfoRecord> held;
 };
 
 // Copies `source`'s lighting to every connected device among `devices`

@@ -57,7 +57,7 @@ TEST(HeadsetCommand, ChangesReachTheDemoHeadsetsProfileAndShowReadsThem) {
   const Step steps[] = {
       {{"headset", "eq", "4"}, "EqType", 4, "equaliser:  preset 4\nbands:      4 3 1 2 -2 -2 0 2 3 4"},
       {{"headset", "mic", "37"}, "MicInValue", 37, "microphone: level 37, not muted"},
-      {{"headset", "mic", "250"}, "MicInValue", 100, "microphone: level 100, not muted"},
+      {{"headset", "mic", "100"}, "MicInValue", 100, "microphone: level 100, not muted"},
       {{"headset", "mute", "1"}, "MicInSelect", 0, ", muted"},
       {{"headset", "monitor", "15"}, "MicMoniterValue", 15, "monitoring: level 15,"},
       {{"headset", "band", "3", "-7"}, "EqType", 13, "bands:      4 3 -7 2"},

@@ -3,7 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/key_code_table.h"
 #include "keyboard/key_function_names.h"
+#include "keyboard/key_positions.h"
+#include "mouse/mouse_buttons.h"
+#include "profile/basic_profiledata.h"
+#include "profile/json_file.h"
+#include "test_paths.h"
 
 namespace corvane {
 namespace {
@@ -53,7 +59,7 @@ TEST(KeyFunctionNames, EachKindHasItsName) {
       {{0xA0, 0x00, 0x00}, "[close_text]"},
       {{0xA0, 0x1B, 0x00}, "[keyboard_key_GM]"},
       {{0xD0, 0xA2, 0x03}, "[keyboard_key_M3]"},
-      {{0xA0, 0x24, 0x00}, nullptr},
+      {{0xA0, 0x24, 0x00}, "[keyboard_key_special]"},
       {{0xB0, 0x01, 0x00}, nullptr},
       {{0x50, 0x01, 0x00}, nullptr},
       {{0x72, 0x01, 0x00}, "[keyset_gunkey_item_1]"},  // a mouse button playing recoil table 2
@@ -84,11 +90,49 @@ TEST(KeyFunctionNames, KeyButtonsMarkKeysThatKeepTheirDefault) {
   EXPECT_EQ(changed.text, "[Key_Set][media_mute]");
   EXPECT_FALSE(changed.is_default);
 
-  const AssignmentCode screen_key{0xA0, 0x24, 0x00};
-  const KeyButtonTip unnamed = key_button_tip(screen_key, screen_key, kMacros, bracketed);
-  EXPECT_EQ(unnamed.title, "[keyboard_key_special]") << "a key without a name of its own is still named";
-  EXPECT_FALSE(unnamed.text) << "no name: the old tooltip stays";
-  EXPECT_TRUE(unnamed.is_default) << "but the key still has its default";
+  const AssignmentCode special_key{0xA0, 0x24, 0x00};
+  const KeyButtonTip special = key_button_tip(special_key, special_key, kMacros, bracketed);
+  EXPECT_EQ(special.title, "[keyboard_key_special]");
+  EXPECT_EQ(special.text, "[Key_Set][keyboard_key_special]");
+  EXPECT_TRUE(special.is_default);
+}
+
+// Every code the program ships (the keyboard's and the mouse's factory keys,
+// the key code table, the key lists of the default profiles) has a name, and
+// every part of it is a text of each language file.
+TEST(KeyFunctionNames, EveryShippedCodeHasAReadableName) {
+  std::vector<AssignmentCode> codes;
+  for (const KeyCode& c : kKeyboardDefaults)
+    if (!is_no_key(c)) codes.push_back(c);
+  codes.insert(codes.end(), kMouseButtonTable.begin(), kMouseButtonTable.end());
+  for (const KeyCodeRow& row : kKeyCodeTable) codes.push_back(row.code);
+  for (const char* file : {"keyboard.Json", "mouse.Json"}) {
+    const Json::Value document = JsonFile::Read(std::filesystem::path(CORVANE_SOURCE_DATA_DIR) / file);
+    ASSERT_TRUE(document["Device"].isArray()) << file;
+    size_t listed = 0;
+    for (const Json::Value& block : document["Device"])
+      for (const KeyAssignRecord& k : ParseKeyList(block)) {
+        codes.push_back(k.current);
+        codes.push_back(k.fallback);
+        ++listed;
+      }
+    EXPECT_GT(listed, 0u) << file << " lists no keys";
+  }
+
+  std::vector<Json::Value> languages;
+  for (const char* lang : {"en.json", "zh_CN.json", "zh_TW.json"}) {
+    languages.push_back(JsonFile::Read(std::filesystem::path(CORVANE_SOURCE_DIR) / "skin" / "lang" / lang));
+    ASSERT_TRUE(languages.back().isObject()) << lang;
+  }
+  for (const AssignmentCode& code : codes) {
+    const auto name = function_name(code, {});
+    ASSERT_TRUE(name) << std::hex << code.ToInt() << " has no name";
+    for (const NamePart& part : *name) {
+      EXPECT_TRUE(part.translate) << std::hex << code.ToInt() << " shows \"" << part.text << "\"";
+      for (const Json::Value& texts : languages)
+        EXPECT_TRUE(texts.isMember(part.text)) << std::hex << code.ToInt() << ": no text for " << part.text;
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The keyboard effects against the worked values of their tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "lighting/effect_engine.h"
 #include "lighting/effects.h"
+#include "lighting/lighting_render.h"
 
 namespace corvane::lighting {
 namespace {
@@ -130,14 +135,15 @@ TEST(KeyboardModes, BlinkPeriodsBySpeed) {
   };
   for (const Case& c : std::vector<Case>{{0, 5600}, {4, 1400}}) {
     Keyboard kb(record(23, 5, c.speed));
-    kb.engine.step(c.period - 1);
-    EXPECT_EQ(kb.key(12).brightness, 0) << "still off just before the period";
-    kb.engine.step(c.period);
-    EXPECT_EQ(kb.key(12), kc({10, 20, 30}, 255)) << "on at the period";
-    kb.engine.step(2 * c.period - 1);
+    const int64_t start = 100000;  // any clock: the first step turns the keys on
+    kb.engine.step(start);
+    EXPECT_EQ(kb.key(12), kc({10, 20, 30}, 255)) << "on at the first step";
+    kb.engine.step(start + c.period - 1);
+    EXPECT_EQ(kb.key(12).brightness, 255) << "still on just before the period";
+    kb.engine.step(start + c.period);
+    EXPECT_EQ(kb.key(12).brightness, 0) << "off at the period";
+    kb.engine.step(start + 2 * c.period);
     EXPECT_EQ(kb.key(12).brightness, 255);
-    kb.engine.step(2 * c.period);
-    EXPECT_EQ(kb.key(12).brightness, 0);
   }
 }
 
@@ -277,6 +283,51 @@ TEST(KeyReactions, SharedNeighboursStayUntilTheSecondRelease) {
   kb.engine.key_event(28, 2);
   EXPECT_EQ(s.key_state[5], 2);
   EXPECT_EQ(s.key_state[28], 2);
+}
+
+// --- Rendered over many steps, as `corvane-ctl lighting render` shows a mode.
+
+size_t lit_keys(const Frame& frame) {
+  size_t lit = 0;
+  for (const KeyColour& k : frame)
+    if (k.brightness != 0 && (k.red | k.green | k.blue) != 0) ++lit;
+  return lit;
+}
+
+TEST(RenderedModes, RipplesKeepComingForAsLongAsTheModeRuns) {
+  for (int mode : {12, 16}) {
+    const std::vector<Frame> frames = render_steps(LightKind::keyboard, record(mode), 600);
+    size_t dark_run = 0, longest_dark_run = 0;
+    for (const Frame& f : frames) {
+      dark_run = lit_keys(f) == 0 ? dark_run + 1 : 0;
+      longest_dark_run = std::max(longest_dark_run, dark_run);
+    }
+    EXPECT_LT(longest_dark_run, 10u) << "mode " << mode << " went dark";
+    EXPECT_GT(lit_keys(frames.back()), 0u) << "mode " << mode << " still ripples at step 600";
+  }
+}
+
+TEST(RenderedModes, BlinkModesStartOnAndThenToggle) {
+  struct Case {
+    LightKind kind;
+    int mode;
+  };
+  for (const Case& c : std::vector<Case>{{LightKind::keyboard, 23},
+                                         {LightKind::keyboard, 27},
+                                         {LightKind::mouse, 4},
+                                         {LightKind::mouse, 8},
+                                         {LightKind::pad, 4},
+                                         {LightKind::headset, 4}}) {
+    // Speed 0: a toggle every 5600 ms; the keyboard steps every 125 ms, the others every 437.5 ms.
+    const std::vector<Frame> frames = render_steps(c.kind, record(c.mode, 5, 0), 100);
+    const std::string name = "kind " + std::to_string(static_cast<int>(c.kind)) + " mode " + std::to_string(c.mode);
+    EXPECT_GT(lit_keys(frames[0]), 0u) << name << ": on from the first step";
+    const auto first_dark = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return lit_keys(f) == 0; });
+    ASSERT_NE(first_dark, frames.end()) << name << ": it goes off";
+    EXPECT_GE(first_dark - frames.begin(), 12) << name << ": on for the whole first period";
+    EXPECT_TRUE(std::any_of(first_dark, frames.end(), [](const Frame& f) { return lit_keys(f) != 0; }))
+        << name << ": and on again";
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <json/value.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "keyboard/keyboard_device.h"
 #include "lighting/frame_output.h"
 #include "lighting/light_change.h"
+#include "lighting/light_write_recovery.h"
 #include "mouse/mouse_device.h"
 #include "profile/json_file.h"
 #include "sim/sim_devices.h"
@@ -201,6 +204,64 @@ TEST(LightChange, AFailedWriteIsReportedAndTheProfileStaysSaved) {
         ASSERT_EQ(rig.written_now().size(), 1u);
         EXPECT_NE(rig.written.front(), result::kSuccess);
         EXPECT_EQ(rig.light_info()["Red"].asInt(), 0x42);
+      }
+    }
+  }
+}
+
+TEST(LightChange, AFailedWriteIsUndoneToWhatTheDeviceHadUnlessWrittenAgain) {
+  struct Kind {
+    const char* name;
+    SimFault fault;
+  };
+  const Kind kinds[] = {
+      {"no reply", {.kind = SimFault::Kind::no_reply}},
+      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}},
+      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
+      {"unplug", {.kind = SimFault::Kind::unplug}},
+  };
+  for (size_t kind_row : {kKeyboardKind, kMousePadKind}) {
+    for (const Kind& k : kinds) {
+      for (int frame = 1; frame <= 3; ++frame) {
+        for (bool again : {false, true}) {
+          SCOPED_TRACE(std::string(k.name) + " at frame " + std::to_string(frame) + " kind " +
+                       std::to_string(kind_row) + (again ? ", written again" : ", undone"));
+          Attached rig(kind_row);
+          LightChangeWriter writer(*rig.lit, rig.loop);
+          const LightInfoRecord before = rig.lit->GetLightParams();
+          std::optional<std::pair<int, LightInfoRecord>> failed;
+          writer.set_failed([&failed](int r, const LightInfoRecord& held) { failed.emplace(r, held); });
+          // A drag: the device had `before` when its first step was shown.
+          LightInfoRecord r = before;
+          for (int step : {1, 2, 3}) {
+            r.brightness = static_cast<uint8_t>(step);
+            writer.preview(r);
+          }
+          SimFault f = k.fault;
+          f.frame = frame;
+          rig.sim.add_fault(rig.locator, f);
+          writer.commit();
+          ASSERT_TRUE(failed.has_value());
+          EXPECT_EQ(failed->second, before);
+
+          int asked = 0, shown = 0;
+          lighting::RecoverLightWrite(
+              *rig.lit, failed->first, failed->second, [&] { return ++asked == 1 && again; },
+              [&](LitDevice&) { ++shown; });
+          if (k.fault.kind == SimFault::Kind::unplug) {
+            EXPECT_EQ(asked, 0) << "nothing follows an unplug";
+            continue;
+          }
+          EXPECT_EQ(asked, 1) << "the second write succeeds";
+          const LightInfoRecord now = again ? r : before;
+          EXPECT_EQ(shown, again ? 0 : 1);
+          EXPECT_EQ(rig.lit->GetLightParams(), now);
+          EXPECT_EQ(rig.light_info()["Light"].asInt(), now.brightness) << "the profile file";
+          EXPECT_EQ(rig.lit->lighting().record(), now) << "the running effect";
+          if (again) {
+            EXPECT_EQ(rig.config()[2], 3) << "the device took it the second time";
+          }
+        }
       }
     }
   }

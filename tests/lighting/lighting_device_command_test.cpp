@@ -90,7 +90,7 @@ TEST(LightingCommand, ValuesTheDeviceCannotTakeAreRefusedAndNothingIsWritten) {
     };
     const std::vector<uint8_t> before = lighting_bytes();
     const CtlRun run = demo.ctl(words);
-    EXPECT_EQ(run.code, kExitFailed);
+    EXPECT_EQ(run.code, kExitUsage);
     EXPECT_FALSE(run.err.empty());
     EXPECT_EQ(lighting_bytes(), before);
   }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_context.h"
 #include "cli/music_command.h"
 
 namespace corvane::cli {
@@ -54,8 +55,8 @@ TEST(MusicWatch, PrintsTheAskedNumberOfLinesOrSaysWhatWentWrong) {
     int packets, count, lines, rc;
     const char* error;
   };
-  for (const Case& c : {Case{true, 9, 2, 2, 0, ""}, Case{false, 0, 1, 0, 1, "could not start"},
-                        Case{true, 3, 2, 1, 1, "nothing came from the sound server"}}) {
+  for (const Case& c : {Case{true, 9, 2, 2, kExitOk, ""}, Case{false, 0, 1, 0, kExitFailed, "could not start"},
+                        Case{true, 3, 2, 1, kExitNoAnswer, "nothing came from the sound server"}}) {
     MusicWatchArgs args;
     args.count = c.count;
     args.wait_ms = 200;  // the scripted capture has sent all it will by then

@@ -71,8 +71,10 @@ TEST(MouseCommand, PadStatusShowsTheDisplayValues) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("80%"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("20 of 100"), std::string::npos);
-  EXPECT_NE(run.out.find("power/powering.png"), std::string::npos);
-  EXPECT_NE(run.out.find("Phone_type_samsung"), std::string::npos);
+  EXPECT_NE(run.out.find("state            charging\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("phone            Samsung phone\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(".png"), std::string::npos) << "no picture names";
+  EXPECT_EQ(run.out.find("Phone_type"), std::string::npos) << "no text keys";
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileCommandRefusalTest,
     ::testing::Values(Refusal{{"--kind", "mouse", "rename", "  "}, 5, "(message_text_25)"},
                       Refusal{{"--kind", "mouse", "delete"}, 5, "only profile"},
-                      Refusal{{"--kind", "mouse", "select", "7"}, 5, "no such profile"},
+                      Refusal{{"--kind", "mouse", "select", "7"}, 1, "no profile 7 (0..0)"},
                       Refusal{{"--kind", "mouse", "select", "x"}, 1, "not a profile number"},
                       Refusal{{"--kind", "mouse", "--profile", "9", "copy"}, 1, "no profile 9"},
                       Refusal{{"--kind", "mouse", "rename"}, 1, "takes 1 operand"},

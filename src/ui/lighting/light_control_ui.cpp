@@ -80,6 +80,7 @@ CLightControlUI::CLightControlUI(LitDevice& device, MainLoop& loop, QWidget* par
 
 CLightControlUI::~CLightControlUI() {
   writer_.set_written({});  // nobody is left to be told
+  writer_.set_failed({});
   writer_.commit();  // a drag the page did not see end still reaches the device
 }
 

@@ -18,7 +18,8 @@ namespace {
 constexpr std::array<const char*, 3> kSliderNames = {"audio_r_slider", "audio_g_slider", "audio_b_slider"};
 }
 
-MusicWnd::MusicWnd(const lighting::music::AudioStyleSet& styles, QWidget* parent) : QDialog(parent), styles_(styles) {
+MusicWnd::MusicWnd(const lighting::music::AudioStyleSet& styles, SaveStyles save, QWidget* parent)
+    : QDialog(parent), styles_(styles), save_(std::move(save)) {
   setObjectName(QStringLiteral("music_wnd"));
   setModal(true);
   setFixedSize(kWidth, kHeight);
@@ -67,7 +68,10 @@ MusicWnd::MusicWnd(const lighting::music::AudioStyleSet& styles, QWidget* parent
   buttons->addWidget(ok);
   buttons->addWidget(close);
   box->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    if (save_ && !save_(styles_)) return;
+    accept();
+  });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   select(styles_.selected < 4 ? styles_.selected : 0);

@@ -1,11 +1,13 @@
 // The music style window: four named colour styles, one tab each with its
 // name edit, and red/green/blue sliders for the selected style's colour.
-// "okbtn" accepts the edited set, "closebtn" drops it.
+// "okbtn" saves the edited set and closes; when it could not be saved the
+// window stays open with its values. "closebtn" drops the set.
 #pragma once
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 #include "lighting/music/audio_style_file.h"
 
@@ -21,7 +23,11 @@ class MusicWnd : public QDialog {
   static constexpr int kWidth = 369;
   static constexpr int kHeight = 276;
 
-  explicit MusicWnd(const lighting::music::AudioStyleSet& styles, QWidget* parent = nullptr);
+  // Keeps the accepted set; false when it could not be kept (the caller has
+  // told the user why).
+  using SaveStyles = std::function<bool(const lighting::music::AudioStyleSet&)>;
+
+  MusicWnd(const lighting::music::AudioStyleSet& styles, SaveStyles save, QWidget* parent = nullptr);
   // The set as edited so far.
   const lighting::music::AudioStyleSet& styles() const { return styles_; }
 
@@ -33,6 +39,7 @@ class MusicWnd : public QDialog {
   void show_colour();
 
   lighting::music::AudioStyleSet styles_;
+  SaveStyles save_;
   std::array<QAbstractButton*, 4> tabs_{};
   std::array<QLineEdit*, 4> names_{};
   std::array<QSlider*, 3> sliders_{};

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "ui/device_page_ui.h"
 #include "ui/music/music_wnd.h"
+#include "ui/text_resource.h"
 
 namespace corvane {
 namespace {
@@ -101,6 +102,37 @@ TEST_F(MusicWndTest, ATabLoadsItsColourIntoTheSlidersAndASliderSetsOnlyThatStyle
     EXPECT_EQ(w->styles().selected, style);
     EXPECT_EQ(in<QSlider>(w, sliders[static_cast<size_t>(style % 3)])->value(), 10 + style) << "style " << style;
   }
+}
+
+TEST_F(MusicWndTest, AStyleFileThatCannotBeSavedIsToldAndTheWindowKeepsItsValues) {
+  const AudioStyleSet before = rig.window->music_styles();
+  MusicWnd* w = open();
+  ASSERT_NE(w, nullptr);
+  edit(w);
+  const AudioStyleSet edited = w->styles();
+  // A folder where the file should be: the file cannot be written.
+  std::filesystem::remove(user_file());
+  std::filesystem::create_directory(user_file());
+  {
+    testing::DialogAnswerer answer(true);
+    in<QAbstractButton>(w, "okbtn")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_EQ(answer.texts[0], TextResource::instance().text(QStringLiteral("music_save_failed_text")));
+  }
+  ASSERT_EQ(rig.window->music_window(), w) << "the window stays open";
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->styles(), edited) << "with the values the user set";
+  EXPECT_EQ(in<QSlider>(w, "audio_g_slider")->value(), 200);
+  EXPECT_EQ(rig.window->music_styles(), before) << "nothing was kept";
+
+  std::filesystem::remove(user_file());
+  in<QAbstractButton>(w, "okbtn")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(lighting::music::ReadAudioStyles(user_file()), edited) << "the second try saves";
+  EXPECT_EQ(rig.window->music_styles(), edited);
+  MusicWnd* after = rig.window->music_window();  // closed; deleted when the loop gets to it
+  EXPECT_TRUE(after == nullptr || !after->isVisible()) << "and closes the window";
 }
 
 TEST_F(MusicWndTest, AProfileResetRestoresTheShippedStyles) {
