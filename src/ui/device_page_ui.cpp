@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QThread>
 
@@ -25,6 +26,22 @@ void CDevicePageUI::bind() {
   key_function_switch_ = findChild<QStackedWidget*>(QStringLiteral("device_key_function_switch"));
   info_link_ = findChild<QLabel*>(QStringLiteral("device_info_link"));
   info_version_ = findChild<QLabel*>(QStringLiteral("device_info_version"));
+  // A tab taller than the room the window leaves it (a small screen, the
+  // profile menu unfolded) scrolls up and down instead of being cut.
+  auto* box = function_switch_ != nullptr && function_switch_->parentWidget() != nullptr
+                  ? qobject_cast<QBoxLayout*>(function_switch_->parentWidget()->layout())
+                  : nullptr;
+  if (box != nullptr && box->indexOf(function_switch_) >= 0) {
+    const int at = box->indexOf(function_switch_);
+    const int stretch = box->stretch(at);
+    auto* scroll = new QScrollArea(function_switch_->parentWidget());
+    scroll->setObjectName(QStringLiteral("device_function_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->insertWidget(at, scroll, stretch);
+    scroll->setWidget(function_switch_);
+  }
 }
 
 void CDevicePageUI::attach(CTarnUSBDevice* device, CMpDevicePowerUI* power) {
