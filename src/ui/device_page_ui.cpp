@@ -26,21 +26,19 @@ void CDevicePageUI::bind() {
   key_function_switch_ = findChild<QStackedWidget*>(QStringLiteral("device_key_function_switch"));
   info_link_ = findChild<QLabel*>(QStringLiteral("device_info_link"));
   info_version_ = findChild<QLabel*>(QStringLiteral("device_info_version"));
-  // A tab taller than the room the window leaves it (a small screen, the
-  // profile menu unfolded) scrolls up and down instead of being cut.
-  auto* box = function_switch_ != nullptr && function_switch_->parentWidget() != nullptr
-                  ? qobject_cast<QBoxLayout*>(function_switch_->parentWidget()->layout())
-                  : nullptr;
-  if (box != nullptr && box->indexOf(function_switch_) >= 0) {
-    const int at = box->indexOf(function_switch_);
-    const int stretch = box->stretch(at);
-    auto* scroll = new QScrollArea(function_switch_->parentWidget());
-    scroll->setObjectName(QStringLiteral("device_function_scroll"));
+  // The lighting tab is taller than the room the window leaves it on a small
+  // screen with the profile menu unfolded: it scrolls up and down instead of
+  // being cut.
+  auto* lighting = findChild<QWidget*>(QStringLiteral("lighting_panel"));
+  auto* stack = lighting != nullptr ? qobject_cast<QStackedWidget*>(lighting->parentWidget()) : nullptr;
+  if (stack != nullptr) {
+    auto* scroll = new QScrollArea(stack);
+    scroll->setObjectName(QStringLiteral("lighting_panel_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->insertWidget(at, scroll, stretch);
-    scroll->setWidget(function_switch_);
+    stack->insertWidget(stack->indexOf(lighting), scroll);
+    scroll->setWidget(lighting);
   }
 }
 
