@@ -8,17 +8,13 @@
 
 #include <memory>
 
+#include "app/program_settings.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "ui/skin_paths.h"
 
 namespace corvane {
 namespace {
-
-std::unique_ptr<QSettings> program_settings() {
-  const QString product = QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size()));
-  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane"));
-}
 
 // A language file is named by the list; it must stay inside the skin.
 bool plain_file_name(const QString& name) {
@@ -101,6 +97,10 @@ int start_language(const std::vector<LanguageEntry>& list, std::optional<int> st
       if (list[i].name.section(QLatin1Char('_'), 0, 0).compare(wanted, Qt::CaseInsensitive) == 0)
         return static_cast<int>(i);
   }
+  // A locale that names no language ("C.UTF-8", the default of containers
+  // and minimal systems) or one the list lacks: English.
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].name == QLatin1String("en")) return static_cast<int>(i);
   return 0;
 }
 

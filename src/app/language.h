@@ -25,14 +25,17 @@ std::vector<LanguageEntry> read_language_list(const QString& path);
 // The language file of an entry in the skin.
 QString language_file_path(const LanguageEntry& entry);
 
-// The stored choice; nullopt when none is stored (or it is not a number).
+// The user's stored choice; nullopt when none is stored (or it is not a
+// number). Only a choice the user made is stored: a language the program
+// chose from the locale follows the locale at the next start.
 std::optional<int> stored_language();
 bool store_language(int id);
 
 // The language to start in: the position of the first entry whose ID is the
-// stored value. With nothing stored, the entry whose name matches the system
-// locale (`locale` as in LANG: "en_US.UTF-8"; the whole name first, then the
-// language alone); else, and for a stored value no entry carries, 0.
+// stored value (0 when no entry carries it). With nothing stored, the entry
+// whose name matches the system locale (`locale` as in LANG: "en_US.UTF-8";
+// the whole name first, then the language alone); for a locale that names no
+// language or none of the list, English ("en"), else 0.
 int start_language(const std::vector<LanguageEntry>& list, std::optional<int> stored, const QString& locale = {});
 
 // The locale that names the user's message language: LC_ALL, LC_MESSAGES or

@@ -1,6 +1,5 @@
 #include "app/main_wnd.h"
 
-#include <QSettings>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,10 +18,12 @@
 
 #include "app/device_access.h"
 #include "app/msg_wnd.h"
+#include "app/program_settings.h"
 #include "app/set_wnd.h"
 #include "app/skin_background.h"
 #include "app/startup_clock.h"
 #include "app/window_menu.h"
+#include "app/window_size.h"
 #include "app/update_entries.h"
 #include "device/commands.h"
 #include "device/device_kinds.h"
@@ -88,7 +89,11 @@ CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
       game_events_(loop, window_timer::kGameEventEnd, kGameEventDelay) {
   setObjectName(QStringLiteral("MainWnd"));
   setWindowTitle(qs(paths::kProductName));
-  setFixedSize(kWidth, kHeight);
+  // Resizable down to the size at which every page fits; it opens at the
+  // size the user left it at.
+  setMinimumSize(window_size::kMinimum);
+  resize(window_size::start_size(screen() != nullptr ? screen()->availableGeometry() : QRect()));
+  if (window_size::stored_maximised()) setWindowState(windowState() | Qt::WindowMaximized);
   for (const char* device_class :
        {"TarnKeyboardDevice", "TarnMouseDevice", "TarnMousePadDevice", "TarnHS6533Device", "TarnUSBDevice"}) {
     const QString name = QString::fromLatin1(device_class);
@@ -155,7 +160,8 @@ bool CMainWnd::init_window() {
   // Host lighting control is on at start; other programs hear it.
   broadcast_lighting();
   languages_ = read_language_list(language_config_path());
-  set_language(start_language(languages_, stored_language(), system_message_locale()));
+  // What the program chose is not stored: it follows the locale at the next start.
+  apply_language(start_language(languages_, stored_language(), system_message_locale()));
 
   // Qt scales the window for a new DPI or display by itself; the change is noted.
   if (QScreen* screen = this->screen()) {
@@ -192,6 +198,7 @@ bool CMainWnd::shutdown() {
 }
 
 void CMainWnd::exit_program() {
+  if (isVisible()) window_size::store(*this);
   if (settings_) settings_->reject();
   hide();
   shutdown();
@@ -362,23 +369,11 @@ std::vector<CTarnUSBDevice*> CMainWnd::device_objects() const {
   return out;
 }
 
-namespace {
-
-// The device kind the user last chose ("DEVICE" in the program's settings file).
-std::unique_ptr<QSettings> device_choice_settings() {
-  return std::make_unique<QSettings>(
-      QSettings::IniFormat, QSettings::UserScope,
-      QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size())),
-      QStringLiteral("corvane"));
-}
-
-}  // namespace
-
 void CMainWnd::choose_start_device() {
   // Until the user picks a device in this run, the window shows the kind
   // chosen last time when it is there, else the first in the order keyboard,
   // mouse, mouse pad, headset.
-  const QString stored = device_choice_settings()->value(QStringLiteral("DEVICE")).toString();
+  const QString stored = program_settings()->value(QStringLiteral("DEVICE")).toString();
   DeviceEntry* pick = nullptr;
   int pick_index = 0;
   for (const auto& e : devices_->entries()) {
@@ -402,7 +397,7 @@ void CMainWnd::choose_start_device() {
 void CMainWnd::remember_device_choice(DeviceEntry* entry) {
   user_chose_device_ = true;
   if (entry != nullptr)
-    device_choice_settings()->setValue(QStringLiteral("DEVICE"), QString::fromLatin1(kDeviceKinds[entry->kind_row].name));
+    program_settings()->setValue(QStringLiteral("DEVICE"), QString::fromLatin1(kDeviceKinds[entry->kind_row].name));
 }
 
 void CMainWnd::on_reachable(size_t kind_row, bool reachable) {
@@ -435,15 +430,29 @@ void CMainWnd::on_raise_window() {
 void CMainWnd::on_connection_switched(size_t, bool) {}
 
 void CMainWnd::on_device_busy(size_t kind_row, bool busy) {
-  // The device's worker waits on it: its page takes no input and shows a
-  // busy cursor meanwhile; the rest of the window stays usable.
+  // A write the user started waits on the device: the control that started
+  // it shows a busy cursor and its "busy" look until the write ends. Nothing
+  // is disabled: disabling closes an open list and takes the focus, and with
+  // it an edit's half-typed value, from the user.
+  QPointer<QWidget>& shown = busy_controls_[kind_row];
+  if (shown) {
+    shown->setProperty("busy", false);
+    shown->unsetCursor();
+    restyle(shown);
+    shown = nullptr;
+  }
+  if (!busy) return;
   CDevicePageUI* page = page_of(devices_->entry_of_kind(kind_row));
   if (page == nullptr) return;
-  page->setEnabled(!busy);
-  if (busy)
-    page->setCursor(Qt::BusyCursor);
-  else
-    page->unsetCursor();
+  // The control being routed now, else the one the user works with (panels
+  // that write from their own signals), else the page.
+  QWidget* control = routing_control_;
+  if (control == nullptr || !page->isAncestorOf(control)) control = QApplication::focusWidget();
+  if (control == nullptr || !page->isAncestorOf(control)) control = page;
+  shown = control;
+  control->setProperty("busy", true);
+  control->setCursor(Qt::BusyCursor);
+  restyle(control);
 }
 
 void CMainWnd::bring_to_front() {
@@ -458,6 +467,7 @@ void CMainWnd::bring_to_front() {
 }
 
 void CMainWnd::hide_to_tray() {
+  window_size::store(*this);
   hide();
   devices_->set_power_suspended(true);
 }
@@ -666,6 +676,11 @@ void CMainWnd::check_device_access() {
 // --- Language ---------------------------------------------------------------
 
 void CMainWnd::set_language(int id) {
+  apply_language(id);
+  if (language_ == id && store_language(id)) log::debug("写成功！");
+}
+
+void CMainWnd::apply_language(int id) {
   if (id == language_) return;
   if (const auto families = font_families_for_language(id, language_)) {
     font_families_ = *families;
@@ -679,7 +694,6 @@ void CMainWnd::set_language(int id) {
     log::warning(log::Fault::file, "no language with ID " + std::to_string(id) + " in the language list");
   }
   retranslate();
-  if (store_language(id)) log::debug("写成功！");
   Q_EMIT languageChanged(id);
 }
 
@@ -748,7 +762,12 @@ void CMainWnd::open_skin_window() {
 
 bool CMainWnd::notify(const Notification& n) {
   if (shut_down_) return false;
-  return dispatch_.route(n);
+  // A write this starts shows its busy state on this control.
+  const QPointer<QWidget> outer = routing_control_;
+  routing_control_ = qobject_cast<QWidget*>(n.control);
+  const bool routed = dispatch_.route(n);
+  routing_control_ = outer;
+  return routed;
 }
 
 void CMainWnd::build_routes() {

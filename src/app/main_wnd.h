@@ -58,9 +58,6 @@ inline constexpr std::chrono::milliseconds kGameEventDelay{5000};
 class CMainWnd : public QWidget, public DeviceEvents {
   Q_OBJECT
  public:
-  static constexpr int kWidth = 800;
-  static constexpr int kHeight = 572;
-
   CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent = nullptr);
   ~CMainWnd() override;
 
@@ -88,7 +85,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   // Routes a notification as a control would (the dispatch tables).
   bool notify(const Notification& n);
 
-  // Language (position in the language list, as the settings window counts).
+  // Language (position in the language list, as the settings window counts):
+  // the user's choice, shown and stored for the next start.
   void set_language(int id);
   int language() const { return language_; }
   const std::vector<LanguageEntry>& languages() const { return languages_; }
@@ -217,6 +215,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   DeviceUi* ui_of(const DeviceEntry* entry) const;
   DeviceUi* ui_of_control(QObject* control) const;
   DeviceEntry* selected_entry() const;
+  // Shows language `id` without storing it (the start's choice).
+  void apply_language(int id);
   void retranslate();
   void show_lighting_label();
   int ask(const char* key);
@@ -278,6 +278,10 @@ class CMainWnd : public QWidget, public DeviceEvents {
   QWidget* no_device_ = nullptr;
   QAbstractButton* lighting_label_ = nullptr;
   QLabel* access_tip_ = nullptr;
+  // The control whose notification is being routed, and per device kind
+  // the control that shows the user's write as busy.
+  QPointer<QWidget> routing_control_;
+  std::map<size_t, QPointer<QWidget>> busy_controls_;
   QPointer<CSetWnd> settings_;
   QPointer<MusicWnd> music_wnd_;
   QPointer<CSkinFrame> skin_frame_;

@@ -267,7 +267,8 @@ void DeviceManager::switch_connection(size_t slot) {
             if (!entry->device->command_link().connected()) return;
             log::debug("获取2");
             read_power(entry, [this, entry, answered] { finish_switch_to_receiver(entry, answered); });
-          });
+          },
+          DeviceWorker::Origin::background);
       return;
     }
     finish_switch_to_receiver(entry, true);
@@ -452,7 +453,8 @@ void DeviceManager::on_first_read(DeviceEntry* entry) {
     // A sleeping device answers the query only at the receiver's limit: the
     // worker asks, the main loop goes on with the answer.
     worker_of(entry).run<bool>([&device] { return device.IsReachable(); },
-                               [this, entry](bool reachable) { first_read_reachable(entry, reachable); });
+                               [this, entry](bool reachable) { first_read_reachable(entry, reachable); },
+                               DeviceWorker::Origin::background);
     return;
   }
   finish_first_read(entry);
@@ -546,7 +548,8 @@ void DeviceManager::read_power(DeviceEntry* entry, std::function<void()> then) {
       [entry, then = std::move(then)](const std::optional<PowerStatusBytes>& status) {
         if (status) entry->device->ShowPower(*status);
         if (then) then();
-      });
+      },
+      DeviceWorker::Origin::background);
 }
 
 void DeviceManager::on_presence_timer(DeviceEntry* entry) {
@@ -568,7 +571,7 @@ void DeviceManager::on_presence_timer(DeviceEntry* entry) {
       set_reachable(entry->kind_row, false);
     }
     loop_.start_timer(entry, entry_timer::kPresence, milliseconds(3000), [this, entry] { on_presence_timer(entry); });
-  });
+  }, DeviceWorker::Origin::background);
 }
 
 }  // namespace corvane

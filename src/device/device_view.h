@@ -53,8 +53,9 @@ class DeviceEvents {
   virtual void on_raise_window() {}
   // Cable and receiver changed places for a device.
   virtual void on_connection_switched(size_t /*kind_row*/, bool /*on_receiver*/) {}
-  // A device's worker began or ended work that waits on it: its page shows
-  // that it is busy and takes no input meanwhile.
+  // A device's worker began or ended a write the user asked for (reads the
+  // program makes by itself are not told): the control that wrote shows
+  // that the device is busy.
   virtual void on_device_busy(size_t /*kind_row*/, bool /*busy*/) {}
   // A device's lighting was applied (its mode may have changed).
   virtual void on_lighting_applied(size_t /*kind_row*/) {}

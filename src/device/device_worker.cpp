@@ -11,21 +11,26 @@ DeviceWorker::DeviceWorker(MainLoop& loop, std::function<void(bool)> busy_change
 
 DeviceWorker::~DeviceWorker() { stop(std::chrono::milliseconds(1000)); }
 
-void DeviceWorker::submit(std::function<void()> job, std::function<void()> done) {
+void DeviceWorker::submit(std::function<void()> job, std::function<void()> done, Origin origin) {
+  // The continuation undoes its own job's count, whichever origin it had.
+  auto counted_done = [this, origin, done = std::move(done)] {
+    add_pending(origin, -1);
+    done();
+  };
   if (threading_ == Threading::caller) {
     if (!alive_) return;
-    set_pending(pending_ + 1);
+    add_pending(origin, +1);
     job();
-    post_done(std::move(done));
+    post_done(std::move(counted_done));
     return;
   }
   {
     std::lock_guard lock(shared_->mutex);
     if (shared_->stopping) return;
-    shared_->jobs.emplace_back(std::move(job), std::move(done));
+    shared_->jobs.emplace_back(std::move(job), std::move(counted_done));
   }
   shared_->wake.notify_all();
-  set_pending(pending_ + 1);
+  add_pending(origin, +1);
 }
 
 void DeviceWorker::body() {
@@ -44,17 +49,18 @@ void DeviceWorker::body() {
 }
 
 void DeviceWorker::post_done(std::function<void()> done) {
-  loop_.post([this, alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
+  loop_.post([alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
     if (alive.expired()) return;
-    set_pending(pending_ - 1);
     done();
   });
 }
 
-void DeviceWorker::set_pending(int pending) {
-  const bool was_busy = pending_ > 0;
-  pending_ = pending;
-  if (busy_changed_ && was_busy != (pending_ > 0)) busy_changed_(pending_ > 0);
+void DeviceWorker::add_pending(Origin origin, int change) {
+  pending_ += change;
+  if (origin != Origin::user) return;
+  const bool was_busy = user_pending_ > 0;
+  user_pending_ += change;
+  if (busy_changed_ && was_busy != (user_pending_ > 0)) busy_changed_(user_pending_ > 0);
 }
 
 StopOutcome DeviceWorker::stop(std::chrono::milliseconds limit, const std::function<void()>& unblock) {
@@ -67,7 +73,11 @@ StopOutcome DeviceWorker::stop(std::chrono::milliseconds limit, const std::funct
   // body() reads alive_ to post: it is dropped only once the thread ended.
   const StopOutcome outcome = thread_.stop(limit, unblock);
   alive_.reset();
-  if (pending_ > 0) set_pending(0);
+  pending_ = 0;
+  if (user_pending_ > 0) {
+    user_pending_ = 0;
+    if (busy_changed_) busy_changed_(false);
+  }
   return outcome;
 }
 

@@ -1,8 +1,9 @@
 // A device's own thread for work that waits on the device, so that the GUI
 // thread never does: jobs run one after another in the order given, and each
 // job's result is handed to the main loop, where its continuation runs. While
-// jobs are queued or their continuations pending the device counts as busy,
-// and its page shows so.
+// jobs are queued or their continuations pending the device counts as busy;
+// its page shows so only for the user's own writes, as reads the program
+// makes by itself (power, presence) must not disturb what the user is doing.
 #pragma once
 
 #include <chrono>
@@ -22,7 +23,11 @@ class DeviceWorker {
   // Where jobs run: the worker's own thread, or (for tests of the sequences
   // alone) the calling thread, with the continuation still posted.
   enum class Threading { own_thread, caller };
-  // `busy_changed` runs on the main loop when the device becomes busy or idle.
+  // Who asked for a job: the user (a write the page shows as busy) or the
+  // program itself (periodic reads, which nobody is told about).
+  enum class Origin { user, background };
+  // `busy_changed` runs on the main loop when the device becomes busy or idle
+  // with the user's jobs.
   DeviceWorker(MainLoop& loop, std::function<void(bool busy)> busy_changed = {},
                Threading threading = Threading::own_thread);
   ~DeviceWorker();
@@ -33,15 +38,17 @@ class DeviceWorker {
   // `done` with its result on the main loop, unless the worker was stopped
   // in between.
   template <class R>
-  void run(std::function<R()> job, std::function<void(R)> done) {
+  void run(std::function<R()> job, std::function<void(R)> done, Origin origin = Origin::user) {
     auto result = std::make_shared<R>();
     submit([job = std::move(job), result] { *result = job(); },
-           [done = std::move(done), result] { done(*result); });
+           [done = std::move(done), result] { done(*result); }, origin);
   }
-  void submit(std::function<void()> job, std::function<void()> done);
+  void submit(std::function<void()> job, std::function<void()> done, Origin origin = Origin::user);
 
-  // Main thread: jobs queued, running or waiting for their continuation.
+  // Main thread: jobs of either origin queued, running or waiting for their continuation.
   bool busy() const { return pending_ > 0; }
+  // Main thread: the same for the user's jobs alone.
+  bool user_busy() const { return user_pending_ > 0; }
 
   // Main thread: drops the queued jobs and every continuation not yet run,
   // runs `unblock` (which ends what the running job waits on: closing the
@@ -58,7 +65,7 @@ class DeviceWorker {
   };
   void body();
   void post_done(std::function<void()> done);
-  void set_pending(int pending);
+  void add_pending(Origin origin, int change);
 
   MainLoop& loop_;
   std::function<void(bool)> busy_changed_;
@@ -69,6 +76,7 @@ class DeviceWorker {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   StoppableThread thread_;
   int pending_ = 0;
+  int user_pending_ = 0;
 };
 
 }  // namespace corvane

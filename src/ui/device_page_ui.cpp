@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QThread>
 
@@ -25,6 +26,20 @@ void CDevicePageUI::bind() {
   key_function_switch_ = findChild<QStackedWidget*>(QStringLiteral("device_key_function_switch"));
   info_link_ = findChild<QLabel*>(QStringLiteral("device_info_link"));
   info_version_ = findChild<QLabel*>(QStringLiteral("device_info_version"));
+  // The lighting tab is taller than the room the window leaves it on a small
+  // screen with the profile menu unfolded: it scrolls up and down instead of
+  // being cut.
+  auto* lighting = findChild<QWidget*>(QStringLiteral("lighting_panel"));
+  auto* stack = lighting != nullptr ? qobject_cast<QStackedWidget*>(lighting->parentWidget()) : nullptr;
+  if (stack != nullptr) {
+    auto* scroll = new QScrollArea(stack);
+    scroll->setObjectName(QStringLiteral("lighting_panel_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stack->insertWidget(stack->indexOf(lighting), scroll);
+    scroll->setWidget(lighting);
+  }
 }
 
 void CDevicePageUI::attach(CTarnUSBDevice* device, CMpDevicePowerUI* power) {

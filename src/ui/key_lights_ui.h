@@ -24,6 +24,8 @@ class CKeyLightsUI : public QWidget {
   // The rectangle of a key slot's cell; empty for a slot without a key.
   QRect cell_rect(size_t slot) const;
   QSize sizeHint() const override;
+  // Every row shows: the picture is never squashed below its size.
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -65,10 +65,14 @@ TEST(LanguageList, WithNothingStoredTheSystemLocaleChooses) {
   const struct {
     const char* locale;
     int start;
-  } cases[] = {{"en_US.UTF-8", 1}, {"en_GB", 1}, {"zh_TW.UTF-8", 2}, {"zh_CN.UTF-8", 0}, {"zh_HK.UTF-8", 0},
-               {"de_DE.UTF-8", 0}, {"C", 0},     {"POSIX", 0},       {"", 0},             {"en_US.UTF-8@euro", 1}};
+  } cases[] = {{"en_US.UTF-8", 1}, {"en_GB", 1},       {"zh_TW.UTF-8", 2}, {"zh_CN.UTF-8", 0},
+               {"zh_HK.UTF-8", 0}, {"en_US.UTF-8@euro", 1},
+               // Locales that name no language, or none of the list: English.
+               {"C.UTF-8", 1},     {"C", 1},           {"POSIX", 1},       {"", 1},           {"de_DE.UTF-8", 1}};
   for (const auto& c : cases)
     EXPECT_EQ(start_language(list, std::nullopt, QString::fromLatin1(c.locale)), c.start) << c.locale;
+  list.erase(list.begin() + 1);
+  EXPECT_EQ(start_language(list, std::nullopt, QStringLiteral("C.UTF-8")), 0) << "a list without English: its first";
 }
 
 // The choice is set at every start; the file is replaced (a new inode) only

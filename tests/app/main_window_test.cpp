@@ -300,22 +300,41 @@ TEST_F(MainWindowTest, TheLanguageSwitchRenamesEverythingAndIsStored) {
   EXPECT_EQ(start_language(languages, stored_language()), chinese);
 }
 
-TEST(MainWindowLanguage, WithNoStoredChoiceTheSystemLocaleChooses) {
+TEST(MainWindowLanguage, WithNoStoredChoiceTheSystemLocaleChoosesAtEveryStart) {
   const QString product = QString::fromUtf8(paths::kProductName.data(), static_cast<qsizetype>(paths::kProductName.size()));
   const QByteArray saved_lang = qgetenv("LANG");
   const QByteArray saved_all = qgetenv("LC_ALL");
   const QByteArray saved_messages = qgetenv("LC_MESSAGES");
   qunsetenv("LC_ALL");
   qunsetenv("LC_MESSAGES");
-  for (const auto& [lang, tab_text] : {std::pair{"en_US.UTF-8", "Lighting"}, std::pair{"zh_CN.UTF-8", "灯光"}}) {
+  const auto tab_text = [](WindowRig& rig) {
+    return rig.find<QAbstractButton>("deng_Op_tab", rig.window->page_of(rig.entry(kKeyboardKind)))->text();
+  };
+  QSettings(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane")).remove(QStringLiteral("LANGUAGE"));
+  // One start after the other, the locale changed in between: the program's
+  // own choice is not stored, so each start follows the locale.
+  for (const auto& [lang, text] : {std::pair{"C.UTF-8", "Lighting"}, std::pair{"zh_CN.UTF-8", "灯光"},
+                                   std::pair{"en_US.UTF-8", "Lighting"}, std::pair{"zh_CN.UTF-8", "灯光"}}) {
     qputenv("LANG", lang);
-    QSettings(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane")).remove(QStringLiteral("LANGUAGE"));
-    ASSERT_FALSE(stored_language());
     WindowRig rig;
     ASSERT_TRUE(rig.init());
-    auto* tab = rig.find<QAbstractButton>("deng_Op_tab", rig.window->page_of(rig.entry(kKeyboardKind)));
-    EXPECT_EQ(tab->text(), QString::fromUtf8(tab_text)) << lang;
+    EXPECT_EQ(tab_text(rig), QString::fromUtf8(text)) << lang;
+    EXPECT_FALSE(stored_language()) << lang << ": nothing the user chose";
   }
+  {
+    // The user's choice, even of the language already shown, outlives a change of locale.
+    WindowRig rig;
+    ASSERT_TRUE(rig.init());
+    rig.window->set_language(rig.window->language());
+    EXPECT_TRUE(stored_language());
+  }
+  qputenv("LANG", "en_US.UTF-8");
+  {
+    WindowRig rig;
+    ASSERT_TRUE(rig.init());
+    EXPECT_EQ(tab_text(rig), QString::fromUtf8("灯光"));
+  }
+  QSettings(QSettings::IniFormat, QSettings::UserScope, product, QStringLiteral("corvane")).remove(QStringLiteral("LANGUAGE"));
   qputenv("LANG", saved_lang);
   if (!saved_all.isEmpty()) qputenv("LC_ALL", saved_all);
   if (!saved_messages.isEmpty()) qputenv("LC_MESSAGES", saved_messages);

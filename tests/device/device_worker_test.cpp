@@ -169,17 +169,37 @@ TEST(DeviceWorker, SleepingMouseKeepsTheGuiThreadFreeAndIsHidden) {
   EXPECT_TRUE(rig.timer(rig.mouse(), entry_timer::kPresence)) << "asked again 3 s after the answer";
 }
 
-TEST(DeviceWorker, PageIsToldWhileTheDeviceIsBusy) {
+TEST(DeviceWorker, ThePageIsNotToldOfTheProgramsOwnQueries) {
   DiscoveryRig rig(DeviceWorker::Threading::own_thread);
   const SimDeviceId mouse = rig.sim.add_device(sim_mouse_spec());
   rig.sim.plug(mouse, SimLinkKind::receiver);
   rig.pass();
-  rig.advance(500);
-  EXPECT_TRUE(rig.manager.workers_busy()) << "the first read's query is out";
+  rig.advance(500);  // the first read's query
   ASSERT_TRUE(rig.settle());
   EXPECT_FALSE(rig.manager.workers_busy());
-  const std::vector<std::pair<size_t, bool>> expected = {{kMouseKind, true}, {kMouseKind, false}};
-  EXPECT_EQ(rig.events.busy_log, expected);
+  for (int step : {50, 1950, 3000}) {  // the first power read, two presence queries
+    rig.advance(step);
+    ASSERT_TRUE(rig.settle());
+  }
+  EXPECT_TRUE(rig.events.busy_log.empty()) << "a read the user did not ask for disturbs no page";
+}
+
+TEST(DeviceWorker, ThePageIsToldWhileTheUsersJobsRun) {
+  ManualLoop loop;
+  std::vector<bool> told;
+  DeviceWorker worker(loop, [&told](bool busy) { told.push_back(busy); }, DeviceWorker::Threading::caller);
+  std::vector<int> done;
+  worker.run<int>([] { return 1; }, [&done](int r) { done.push_back(r); });
+  worker.run<int>([] { return 2; }, [&done](int r) { done.push_back(r); }, DeviceWorker::Origin::background);
+  worker.run<int>([] { return 3; }, [&done](int r) { done.push_back(r); });
+  EXPECT_TRUE(worker.busy());
+  EXPECT_TRUE(worker.user_busy());
+  EXPECT_EQ(told, std::vector<bool>{true}) << "once, while the user's two jobs are out";
+  loop.run_pending();
+  EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(worker.busy());
+  EXPECT_FALSE(worker.user_busy());
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 TEST(DeviceWorker, UnpluggingTheReceiverEndsTheQueryAndItsThread) {
@@ -242,9 +262,7 @@ TEST(DeviceWorker, TimedPowerReadOfASleepingMouseWaitsOnTheWorker) {
   EXPECT_EQ(rig.events.shown.size(), 1u) << "nothing shown for a mouse that did not answer";
   EXPECT_EQ(rig.events.power.size(), 1u);
   EXPECT_TRUE(rig.timer(rig.mouse(), entry_timer::kPower)) << "the next read 5 s after this one";
-  const std::vector<std::pair<size_t, bool>> busy = {{kMouseKind, true}, {kMouseKind, false}};
-  ASSERT_GE(rig.events.busy_log.size(), 2u);
-  EXPECT_TRUE(std::equal(busy.begin(), busy.end(), rig.events.busy_log.end() - 2)) << "the page showed the wait";
+  EXPECT_TRUE(rig.events.busy_log.empty()) << "the program's own read is not shown as the user's wait";
 }
 
 // The timed power read waits on the silent mouse when the receiver is

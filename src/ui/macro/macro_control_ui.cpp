@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <array>
 
 #include "device/usb_device.h"
 #include "keyboard/macro_keys.h"
@@ -152,26 +155,64 @@ void CMacroControlUI::build() {
                                        button("macro_btn_export", "macro_export_text", left)}));
   capacity_ = new QLabel(left);
   capacity_->setObjectName(QStringLiteral("macro_capacity_label"));
+  capacity_->setWordWrap(true);
   left_layout->addWidget(capacity_);
   layout->addWidget(left, 1);
 
   auto* right = new QWidget(this);
   right->setObjectName(QStringLiteral("macro_action_layout"));
   auto* right_layout = new QVBoxLayout(right);
+  // Column headings over the events, with the delay's unit.
+  auto* headings = new QWidget(right);
+  headings->setObjectName(QStringLiteral("macro_action_headings"));
+  auto* headings_layout = new QHBoxLayout(headings);
+  headings_layout->setContentsMargins(8, 0, 8, 0);
+  for (const auto& [key, stretch] : {std::pair{"macro_column_key_text", 1}, {"macro_column_action_text", 1},
+                                     {"macro_column_delay_text", 0}}) {
+    auto* heading = new QLabel(tr_key(QString::fromLatin1(key)), headings);
+    heading->setProperty("textKey", QString::fromLatin1(key));
+    heading->setProperty("role", QStringLiteral("caption"));
+    headings_layout->addWidget(heading, stretch);
+  }
+  right_layout->addWidget(headings);
   actions_ = new QListWidget(right);
   actions_->setObjectName(QStringLiteral("macro_action_list"));
   actions_->setContextMenuPolicy(Qt::CustomContextMenu);
-  right_layout->addWidget(actions_);
-  right_layout->addWidget(row_of(right, {button("macro_btn_uptop", "macro_top_text", right),
-                                         button("macro_btn_up", "macro_move_up_text", right),
-                                         button("macro_btn_down", "macro_move_down_text", right),
-                                         button("macro_btn_downbottom", "macro_bottom_text", right),
-                                         button("macro_btn_delete", "macro_delete_event_text", right),
-                                         button("macro_btn_deleteall", "macro_delete_all_text", right),
-                                         button("macro_btn_undo", "macro_undo_text", right)}));
+  actions_->setMinimumHeight(120);
+  right_layout->addWidget(actions_, 1);
+  // In place of an empty list: what to do to fill it.
+  empty_hint_ = new QLabel(right);
+  empty_hint_->setObjectName(QStringLiteral("macro_empty_hint"));
+  empty_hint_->setProperty("role", QStringLiteral("caption"));
+  empty_hint_->setWordWrap(true);
+  right_layout->addWidget(empty_hint_);
+
+  // The event steps, each with its name and a tooltip that says what it does.
+  auto* steps = new QWidget(right);
+  steps->setObjectName(QStringLiteral("macro_step_buttons"));
+  auto* steps_layout = new QGridLayout(steps);
+  steps_layout->setContentsMargins(0, 0, 0, 0);
+  const std::array<std::array<const char*, 3>, 7> step_buttons = {{
+      {"macro_btn_uptop", "macro_top_text", "macro_top_tip"},
+      {"macro_btn_up", "macro_move_up_text", "macro_move_up_tip"},
+      {"macro_btn_down", "macro_move_down_text", "macro_move_down_tip"},
+      {"macro_btn_downbottom", "macro_bottom_text", "macro_bottom_tip"},
+      {"macro_btn_delete", "macro_delete_event_text", "macro_delete_event_tip"},
+      {"macro_btn_deleteall", "macro_delete_all_text", "macro_delete_all_tip"},
+      {"macro_btn_undo", "macro_undo_text", "macro_undo_tip"},
+  }};
+  for (size_t i = 0; i < step_buttons.size(); ++i) {
+    QPushButton* b = button(step_buttons[i][0], step_buttons[i][1], steps);
+    b->setProperty("toolTipKey", QString::fromLatin1(step_buttons[i][2]));
+    b->setToolTip(tr_key(QString::fromLatin1(step_buttons[i][2])));
+    steps_layout->addWidget(b, static_cast<int>(i / 4), static_cast<int>(i % 4));
+  }
+  right_layout->addWidget(steps);
+
+  // Pointer moves: the distance in pixels and the direction's button, two by two.
   auto* moves = new QWidget(right);
   moves->setObjectName(QStringLiteral("mouse_move_layout"));
-  auto* moves_layout = new QHBoxLayout(moves);
+  auto* moves_layout = new QGridLayout(moves);
   moves_layout->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, const char*> move_controls[] = {
       {"mouse_x_left_edit", "macro_inset_moveleftkey_btn"},
@@ -183,27 +224,33 @@ void CMacroControlUI::build() {
   for (size_t d = 0; d < 4; ++d) {
     QLineEdit* edit = number_box(move_controls[d].first, moves);
     edit->setText(QStringLiteral("10"));
+    edit->setProperty("toolTipKey", QStringLiteral("macro_move_distance_tip"));
+    edit->setToolTip(tr_key(QStringLiteral("macro_move_distance_tip")));
     move_edits_.push_back(edit);
     QPushButton* b = button(move_controls[d].second, move_texts[d], moves);
     connect(b, &QPushButton::clicked, this, [this, d] { InsertMove(static_cast<MoveDirection>(d)); });
-    moves_layout->addWidget(edit);
-    moves_layout->addWidget(b);
+    const int row = static_cast<int>(d / 2), column = static_cast<int>(d % 2) * 2;
+    moves_layout->addWidget(edit, row, column);
+    moves_layout->addWidget(b, row, column + 1);
   }
+  moves_layout->setColumnStretch(1, 1);
+  moves_layout->setColumnStretch(3, 1);
   right_layout->addWidget(moves);
+
   fixed_check_ = new QCheckBox(right);
   fixed_check_->setObjectName(QStringLiteral("macro_check_time"));
   fixed_check_->setProperty("textKey", QStringLiteral("macro_fixed_time_text"));
   fixed_check_->setText(tr_key(QStringLiteral("macro_fixed_time_text")));
   fixed_edit_ = number_box("macro_fixed_time_edit", right);
   fixed_edit_->setText(QString::number(kInitialFixedDelay));
+  right_layout->addWidget(row_of(right, {fixed_check_, fixed_edit_}));
   start_ = button("macro_btn_starredio", "macro_record_text", right);
   stop_ = new CRedioMacroButtonUI(right);
   stop_->setObjectName(QStringLiteral("macro_btn_stopredio"));
   stop_->setProperty("textKey", QStringLiteral("macro_stop_text"));
   stop_->setText(tr_key(QStringLiteral("macro_stop_text")));
   stop_->setVisible(false);
-  right_layout->addWidget(row_of(right, {fixed_check_, fixed_edit_, start_, stop_,
-                                         button("macro_btn_save", "macro_save_text", right),
+  right_layout->addWidget(row_of(right, {start_, stop_, button("macro_btn_save", "macro_save_text", right),
                                          button("macro_btn_cancel", "macro_cancel_text", right)}));
   layout->addWidget(right, 2);
 
@@ -295,6 +342,10 @@ void CMacroControlUI::SelectMacro(int row) {
 void CMacroControlUI::show_events() {
   const QSignalBlocker blocker(actions_);
   actions_->clear();
+  const bool chosen = selected_macro() >= 0;
+  empty_hint_->setProperty("textKey", chosen ? QStringLiteral("macro_empty_hint_text") : QStringLiteral("macro_choose_hint_text"));
+  empty_hint_->setText(tr_key(empty_hint_->property("textKey").toString()));
+  empty_hint_->setVisible(list_.events.empty());
   for (size_t i = 0; i < list_.events.size(); ++i) {
     const MacroEvent& e = list_.events[i];
     auto* row = new QWidget(actions_);

@@ -93,6 +93,7 @@ class CMacroControlUI : public QWidget {
   QLineEdit* name_box_ = nullptr;
   QListWidget* actions_ = nullptr;
   QLabel* capacity_ = nullptr;
+  QLabel* empty_hint_ = nullptr;  // what to do while the event list is empty
   QCheckBox* fixed_check_ = nullptr;
   QLineEdit* fixed_edit_ = nullptr;
   QPushButton* start_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QThread>
@@ -31,6 +32,7 @@
 #include "ui/keyed_controls.h"
 #include "ui/macro/macro_control_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
+#include "ui/text_resource.h"
 
 namespace corvane {
 namespace {
@@ -59,12 +61,32 @@ QSlider* slider(const QString& name, int min, int max, QWidget* parent) {
   return s;
 }
 
-void add_to_panel(QWidget* panel, std::initializer_list<const char*> hidden, QWidget* content) {
+void show_slider_value(QLabel* value, int v) {
+  value->setText(TextResource::instance().format(value->property("formatKey").toString(), v));
+}
+
+// A slider with its value and unit beside it ("%d ms"), kept up to date.
+QWidget* with_value(QSlider* slider, const char* format_key) {
+  auto* row = new QWidget(slider->parentWidget());
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* value = new QLabel(row);
+  value->setObjectName(slider->objectName() + QStringLiteral("_value"));
+  value->setProperty("formatKey", QString::fromLatin1(format_key));
+  value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000 ms")));
+  QObject::connect(slider, &QSlider::valueChanged, value, [value](int v) { show_slider_value(value, v); });
+  show_slider_value(value, slider->value());
+  layout->addWidget(slider, 1);
+  layout->addWidget(value);
+  return row;
+}
+
+void add_to_panel(QWidget* panel, std::initializer_list<const char*> hidden, QWidget* content, int stretch = 0) {
   for (const char* name : hidden)
     if (auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name))) label->setVisible(false);
   auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
   if (layout == nullptr) layout = new QVBoxLayout(panel);
-  layout->insertWidget(std::max(0, layout->count() - 1), content);
+  layout->insertWidget(std::max(0, layout->count() - 1), content, stretch);
 }
 
 }  // namespace
@@ -165,16 +187,25 @@ void CMousePageUI::build_pointer_tab(QWidget* panel) {
   double_click_ = slider(QStringLiteral("double_click_slider"), kDoubleClickMin, kDoubleClickMax, content);
   precision_ = keyed_control<QCheckBox>(QStringLiteral("pointer_precision_check"), "pointer_precision_text", content);
   int r = 1;
-  for (auto [key, w] : {std::pair<const char*, QWidget*>{"pointer_speed_text", pointer_speed_},
-                        {"scroll_speed_text", scroll_speed_}, {nullptr, scroll_page_},
-                        {"double_click_text", double_click_}, {nullptr, precision_}}) {
+  for (auto [key, w] : {std::pair<const char*, QWidget*>{"pointer_speed_text", with_value(pointer_speed_, "slider_value_of_20_text")},
+                        {"scroll_speed_text", with_value(scroll_speed_, "slider_value_lines_text")}, {nullptr, scroll_page_},
+                        {"double_click_text", with_value(double_click_, "slider_value_ms_text")}, {nullptr, precision_}}) {
     if (key) grid->addWidget(keyed_heading(key, content), r, 0);
     grid->addWidget(w, r++, 1);
   }
   // The recoil editor shares the tab; its files are the mouse folder's.
   shoot_ = new CShootControlUI(DeviceFolderOf(ProfileKind::mouse), paths::default_data_folder(), content);
   grid->addWidget(shoot_, r, 0, 1, 2);
-  add_to_panel(panel, {"system_panel_text"}, content);
+  grid->setRowStretch(r + 1, 1);
+  // The pointer settings and the recoil table are taller than the tab: the
+  // tab scrolls up and down, so the table keeps the size it needs.
+  auto* scroll = new QScrollArea(panel);
+  scroll->setObjectName(QStringLiteral("system_panel_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(content);
+  add_to_panel(panel, {"system_panel_text"}, scroll, 1);
 }
 
 void CMousePageUI::build_key_tab(QWidget* panel) {
@@ -435,6 +466,8 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
 void CMousePageUI::retranslate() {
   panel_->retranslate();
   shoot_->retranslate();
+  for (QSlider* s : {pointer_speed_, scroll_speed_, double_click_})
+    if (auto* value = page_->findChild<QLabel*>(s->objectName() + QStringLiteral("_value"))) show_slider_value(value, s->value());
   for (size_t s = 0; s < kMouseDpiStages; ++s)
     stages_[s].select->setText(key_text("dpi_stage_text") + QStringLiteral(" %1").arg(s + 1));
   show_buttons();

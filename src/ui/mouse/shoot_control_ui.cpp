@@ -20,6 +20,9 @@
 namespace corvane {
 namespace {
 
+// Three rows of ten bullets keep the table as narrow as the tab.
+constexpr int kBulletsPerRow = 10;
+
 QString numbered(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
 
 QLineEdit* number_edit(const char* name, QWidget* parent) {
@@ -79,7 +82,7 @@ CShootControlUI::CShootControlUI(std::filesystem::path device_folder, std::files
     auto* option = new QRadioButton(QString::number(b + 1), this);
     option->setObjectName(numbered("bullet_op_", b));
     bullet_group->addButton(option, b);
-    bullets->addWidget(option, b / 15, b % 15);
+    bullets->addWidget(option, b / kBulletsPerRow, b % kBulletsPerRow);
     bullets_[static_cast<size_t>(b)] = option;
   }
   layout->addLayout(bullets);
@@ -98,10 +101,13 @@ CShootControlUI::CShootControlUI(std::filesystem::path device_folder, std::files
   y_check_->setObjectName(QStringLiteral("bullet_y_check"));
   y_edit_ = number_edit("bullet_y_eidt", this);
   delay_edit_ = number_edit("bullet_delay_eidt", this);
-  for (QWidget* w : std::initializer_list<QWidget*>{prev, index_, next, x_check_, x_edit_, y_check_, y_edit_, delay_edit_})
-    row->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{prev, index_, next}) row->addWidget(w);
   row->addStretch(1);
   layout->addLayout(row);
+  auto* offsets = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{x_check_, x_edit_, y_check_, y_edit_, delay_edit_}) offsets->addWidget(w);
+  offsets->addStretch(1);
+  layout->addLayout(offsets);
 
   auto* actions = new QHBoxLayout;
   actions->addWidget(keyed_button("shootdate_import_btn", "recoil_import_text", this));

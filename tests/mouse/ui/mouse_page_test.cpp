@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
 #include "keyboard/assignment_tables.h"
@@ -64,6 +66,12 @@ class MousePageTest : public ::testing::Test {
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
+  }
+  // Whether some control of the page (or the page) shows a write as busy.
+  bool shows_busy() const {
+    if (page->property("busy").toBool()) return true;
+    const QList<QWidget*> all = page->findChildren<QWidget*>();
+    return std::any_of(all.begin(), all.end(), [](const QWidget* w) { return w->property("busy").toBool(); });
   }
   void settle() {
     rig.loop.run_pending();
@@ -144,9 +152,11 @@ TEST_F(MousePageTest, TheMousesStageButtonIsFollowedLiveAndASleepingMouseIsSaidP
   find<QAbstractButton>(QStringLiteral("DPI_select_check_0"))->click();
   QApplication::processEvents();
   EXPECT_TRUE(answer.texts.isEmpty()) << "the write's result arrives through the main loop";
-  EXPECT_FALSE(page->isEnabled()) << "the page shows the mouse busy meanwhile";
+  EXPECT_TRUE(find<QWidget>(QStringLiteral("DPI_select_check_0"))->property("busy").toBool())
+      << "the stage button shows the mouse busy meanwhile";
+  EXPECT_TRUE(page->isEnabled()) << "and the rest of the page stays usable";
   settle();
-  EXPECT_TRUE(page->isEnabled());
+  EXPECT_FALSE(shows_busy());
   ASSERT_FALSE(answer.texts.isEmpty());
   EXPECT_TRUE(answer.texts.back().contains(tr_key(QStringLiteral("mouse_sleep_text")))) << answer.texts.back().toStdString();
   EXPECT_EQ(profile_block()["DPIStages"]["StageActive"].asInt(), 0) << "the profile keeps the change";
@@ -170,9 +180,10 @@ TEST_F(MousePageTest, TheLightingTabWritesOnTheWorkerAndASleepingMouseIsSaidWhen
     modes->setCurrentIndex(c.mode);
     QApplication::processEvents();
     EXPECT_TRUE(answer.texts.isEmpty()) << "the write's result arrives through the main loop";
-    EXPECT_FALSE(page->isEnabled()) << "the page shows the mouse busy meanwhile";
+    EXPECT_TRUE(shows_busy()) << "the page shows the mouse busy meanwhile";
+    EXPECT_TRUE(page->isEnabled()) << "without taking input away";
     settle();
-    EXPECT_TRUE(page->isEnabled());
+    EXPECT_FALSE(shows_busy());
     EXPECT_EQ(profile_block()["LightInfo"]["SelectItem"].asInt(), c.mode) << "the profile keeps the change";
     if (c.asleep) {
       ASSERT_EQ(answer.texts.size(), 1);
