@@ -11,7 +11,15 @@ DeviceWorker::DeviceWorker(MainLoop& loop, std::function<void(bool)> busy_change
 
 DeviceWorker::~DeviceWorker() { stop(std::chrono::milliseconds(1000)); }
 
-void DeviceWorker::submit(std::function<void()> job, std::function<void()> done) {
+void DeviceWorker::submit(std::function<void()> job, std::function<void()> done, bool kept) {
+  if (kept) {
+    const uint64_t id = next_kept_++;
+    kept_.emplace(id, Job{job, done});
+    done = [this, id, done = std::move(done)] {
+      kept_.erase(id);
+      done();
+    };
+  }
   if (threading_ == Threading::caller) {
     if (!alive_) return;
     set_pending(pending_ + 1);
@@ -69,6 +77,17 @@ StopOutcome DeviceWorker::stop(std::chrono::milliseconds limit, const std::funct
   alive_.reset();
   if (pending_ > 0) set_pending(0);
   return outcome;
+}
+
+std::vector<DeviceWorker::Job> DeviceWorker::stop_keeping(std::chrono::milliseconds limit,
+                                                          const std::function<void()>& unblock,
+                                                          StopOutcome* outcome) {
+  const StopOutcome stopped = stop(limit, unblock);
+  if (outcome) *outcome = stopped;
+  std::vector<Job> jobs;
+  for (auto& [id, job] : kept_) jobs.push_back(std::move(job));
+  kept_.clear();
+  return jobs;
 }
 
 }  // namespace corvane

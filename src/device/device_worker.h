@@ -8,9 +8,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/main_loop.h"
 #include "platform/stoppable_thread.h"
@@ -32,13 +35,21 @@ class DeviceWorker {
   // Main thread: runs `job` on the worker after the jobs before it, then
   // `done` with its result on the main loop, unless the worker was stopped
   // in between.
+  // A `kept` job is one of the user's writes: when the worker is stopped
+  // with stop_keeping() before its continuation ran, it is handed back so
+  // that it can run again (see there).
   template <class R>
-  void run(std::function<R()> job, std::function<void(R)> done) {
+  void run(std::function<R()> job, std::function<void(R)> done, bool kept = false) {
     auto result = std::make_shared<R>();
     submit([job = std::move(job), result] { *result = job(); },
-           [done = std::move(done), result] { done(*result); });
+           [done = std::move(done), result] { done(*result); }, kept);
   }
-  void submit(std::function<void()> job, std::function<void()> done);
+  void submit(std::function<void()> job, std::function<void()> done, bool kept = false);
+
+  struct Job {
+    std::function<void()> job;
+    std::function<void()> done;
+  };
 
   // Main thread: jobs queued, running or waiting for their continuation.
   bool busy() const { return pending_ > 0; }
@@ -48,6 +59,12 @@ class DeviceWorker {
   // device's interfaces) and waits up to `limit` for the thread to end. The
   // worker takes no more jobs afterwards.
   StopOutcome stop(std::chrono::milliseconds limit, const std::function<void()>& unblock = {});
+  // The same, and hands back, in the order given, every kept job whose
+  // continuation has not run: queued, running (ended by `unblock`) or done.
+  // Each may have reached the device or not; run again, its continuation
+  // tells the page what the device took.
+  std::vector<Job> stop_keeping(std::chrono::milliseconds limit, const std::function<void()>& unblock,
+                                StopOutcome* outcome = nullptr);
 
  private:
   struct Shared {
@@ -69,6 +86,10 @@ class DeviceWorker {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   StoppableThread thread_;
   int pending_ = 0;
+  // Kept jobs whose continuation has not run, by the order they came in
+  // (main thread only).
+  std::map<uint64_t, Job> kept_;
+  uint64_t next_kept_ = 0;
 };
 
 }  // namespace corvane
