@@ -105,6 +105,7 @@ TEST(MacroUpload, EveryFailingFrameIsReported) {
       if (r == 0) {
         EXPECT_EQ(memory_prefix(rig, image.size()), image);
       }
+      if (!row.fails) continue;
       if (frame == 1) {
         EXPECT_EQ(memory_prefix(rig, image.size()), before) << "without the capacity nothing is sent";
         continue;

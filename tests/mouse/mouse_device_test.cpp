@@ -149,8 +149,8 @@ TEST(MouseDevice, WriteFaultsAtEveryFrameAreNeverSuccess) {
         AttachedMouse rig(link);
         const std::vector<uint8_t> before = rig.config();
         rig.sim.add_fault(rig.locator, row.fault);
-        const int written = rig.mouse_device->SelectDpiStage(2);
-        EXPECT_EQ(written == result::kSuccess, !row.fails);
+        const int r = rig.mouse_device->SelectDpiStage(2);
+        EXPECT_EQ(r == result::kSuccess, !row.fails);
         // Every byte is the old one or the new one, never anything a fault made up.
         const std::vector<uint8_t> after = rig.config();
         for (size_t i = 0; i < after.size(); ++i)
@@ -363,7 +363,8 @@ TEST(MouseButtons, KeyApplyWithAMacroFaultsAtEveryFrame) {
     if (store.count() == 0) {
       EXPECT_TRUE(store.Add().changed);
     }
-    EXPECT_TRUE(store.WriteEvents(0, {{true, 0x04, macro_type::key, 30}, {false, 0x04, macro_type::key, 0}}));
+    const std::vector<MacroEvent> events = {{true, 0x04, macro_type::key, 30}, {false, 0x04, macro_type::key, 0}};
+    EXPECT_TRUE(store.WriteEvents(0, events));
     m.BuildDeviceLists();
     m.SelectKey(4);
     EXPECT_EQ(m.StoreKeyCode(4, {0x70, 0, 1}), 1);
