@@ -110,7 +110,8 @@ TEST(KeyboardFaults, StateRead) {
       FaultRig rig;
       rig.arm(c.fault);
       CTarnKeyboardDevice& kb = rig.attach();
-      if (c.unplugs()) {
+      // The state read takes a frame it could not write as a keyboard that is gone.
+      if (c.unplugs() || c.fault.kind == SimFault::Kind::write_failure) {
         EXPECT_EQ(rig.attempts(), static_cast<size_t>(frame)) << "nothing is sent to a keyboard that is gone";
         continue;
       }
