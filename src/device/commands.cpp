@@ -33,7 +33,26 @@ int reply_result(int exchanged, const ReplyPacket& reply) {
   return result::kSuccess;
 }
 
+// Commands that only read the device; every other command changes it.
+bool reads_only(uint8_t code) {
+  switch (static_cast<Command>(code)) {
+    case Command::read_device_info:
+    case Command::read_config_block:
+    case Command::read_key_table:
+    case Command::read_indexed_block:
+    case Command::read_status:
+    case Command::read_key_attributes:
+    case Command::query_wireless:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int send_frame(DeviceLink& link, CommandPacket& packet, ReplyPacket& reply, LockKind lock, bool quick = false) {
+  // While another thread's long write holds the device, a write of this one
+  // is refused unsent rather than put between its frames.
+  if (!reads_only(packet.command()) && link.held_by_another_thread()) return result::kDeviceBusy;
   const Frame& frame = packet.finish();
   std::unique_lock<std::recursive_mutex> guard;
   if (auto* mutex = lock_for(link, lock)) guard = std::unique_lock(*mutex);
@@ -149,7 +168,7 @@ int stream_light_frame(DeviceLink& link, std::span<const uint8_t> data) {
   const uint8_t step = link.chunk_size();
   for (size_t p = 0; p < data.size(); p += step) {
     const size_t n = std::min<size_t>(step, data.size() - p);
-    if (link.busy()) {
+    if (link.busy() || link.held_by_another_thread()) {
       // Another exchange is running: a late lighting frame is worth less than
       // a free link, so this chunk is dropped and counts as sent.
       log::debug("放弃灯光数据");

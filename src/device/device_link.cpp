@@ -20,6 +20,14 @@ void log_frame(const char* word, std::span<const uint8_t, kFrameSize> frame) {
   log::debug(format_frame_line(frame.last<32>()));
 }
 
+// A whole reply carries the sum of its bytes 3..63 in bytes 1-2, as a request
+// does; one that does not add up was damaged on the way.
+bool reply_intact(std::span<const uint8_t> reply, size_t moved) {
+  if (moved < kFrameSize || reply.size() < kFrameSize) return true;  // nothing to check a short reply by
+  const uint16_t sum = frame_checksum(reply.first<kFrameSize>());
+  return reply[1] == static_cast<uint8_t>(sum) && reply[2] == static_cast<uint8_t>(sum >> 8);
+}
+
 }  // namespace
 
 void set_long_wait(bool on) { g_long_wait.store(on); }
@@ -98,30 +106,39 @@ int DeviceLink::run_exchange(std::span<const uint8_t> request, std::span<uint8_t
   const int read_limit = quick ? write_limit
                                : (!receiver && long_wait() ? link_timeouts::kWiredReadLongWait : link_timeouts::kRead);
 
-  int written;
-  {
-    std::lock_guard lock(exchange_lock_);
-    written = path.write(frame, nullptr, write_limit);
-  }
-  if (written != 1) {
+  // The write and its reads are one step under the exchange lock, so no
+  // frame of another thread (a lighting or screen stream) can fall between a
+  // command and its reply.
+  std::lock_guard lock(exchange_lock_);
+  if (path.write(frame, nullptr, write_limit) != 1) {
     result = result::kWriteFailed;
   } else {
-    // A reply for another command is skipped once: two reads at most.
+    // A reply for another command, or one damaged on the way (its checksum
+    // does not add up), is skipped once: two reads at most, and two such
+    // replies are no answer.
     const size_t reply_length = std::min(reply.size(), kFrameSize);
     std::span<uint8_t> into = reply.first(reply_length);
-    std::lock_guard lock(exchange_lock_);
+    result = result::kNoReply;
     for (int attempt = 0; attempt < 2; ++attempt) {
       // A short or failed read must not leave an earlier reply's bytes behind.
       std::fill(into.begin(), into.end(), 0);
       size_t moved = 0;
-      result = path.read(into, &moved, read_limit);
+      const int read = path.read(into, &moved, read_limit);
       if (transferred) *transferred = moved;
-      if (result != 1 || moved < 4) continue;
-      if (into[3] == frame[3]) break;
-      if (receiver && into[3] == 0xAA) {
+      if (read != 1 || moved < 4) continue;
+      if (receiver && into[3] == 0xAA && frame[3] != 0xAA) {
         result = result::kWirelessNoAnswer;
         break;
       }
+      if (into[3] == frame[3] && reply_intact(into, moved)) {
+        result = result::kSuccess;
+        break;
+      }
+    }
+    if (result == result::kNoReply) {
+      // What was read belongs to another command: the caller must not take it as data.
+      std::fill(into.begin(), into.end(), 0);
+      if (transferred) *transferred = 0;
     }
     if (!quick) {
       Frame logged{};

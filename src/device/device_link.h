@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <thread>
 
 #include "device/command_packet.h"
 #include "device/hid_interface.h"
@@ -75,6 +76,16 @@ class DeviceLink {
   std::recursive_mutex& command_lock() { return command_lock_; }
   std::recursive_mutex& stream_lock() { return stream_lock_; }
 
+  // A long write (a screen upload) holds the device for its thread: no other
+  // thread's write may fall between its frames (commands.cpp refuses them);
+  // reads still go.
+  void hold_for_this_thread() { holder_.store(std::this_thread::get_id()); }
+  void release_hold() { holder_.store(std::thread::id{}); }
+  bool held_by_another_thread() const {
+    const std::thread::id holder = holder_.load();
+    return holder != std::thread::id{} && holder != std::this_thread::get_id();
+  }
+
   void set_pause(Pause pause) { pause_ = std::move(pause); }
   void pause(std::chrono::milliseconds duration) const;
 
@@ -94,6 +105,7 @@ class DeviceLink {
   std::atomic<bool> receiver_{false};
   std::atomic<uint8_t> chunk_size_{kReceiverChunkSize};
   Pause pause_;
+  std::atomic<std::thread::id> holder_{};
 };
 
 // The debug log's two lines for a 64-byte frame: 16 bytes in groups of four

@@ -102,9 +102,12 @@ DeviceEntry* DeviceManager::create_entry(size_t kind_row) {
   });
   device->set_job_runner([this, e = entry.get()](std::function<int()> job, std::function<void(int)> done) {
     // Losing the device stops its worker: `done` does not run then.
-    worker_of(e).run<int>(std::move(job), [done = std::move(done)](int result) {
-      if (done) done(result);
-    });
+    worker_of(e).run<int>(
+        std::move(job),
+        [done = std::move(done)](int result) {
+          if (done) done(result);
+        },
+        DeviceWorker::Origin::user, /*kept=*/true);
   });
   entry->device = std::move(device);
   entries_.push_back(std::move(entry));
@@ -224,10 +227,22 @@ void DeviceManager::switch_connection(size_t slot) {
   if (entry == nullptr) return;
   CTarnUSBDevice& device = *entry->device;
   DeviceLink& link = device.command_link();
+  // Writes the user started on the old path run again on the new one, after
+  // the switch's own questions: the profile was saved before them, and the
+  // device must not silently keep the old values. On a path that did not
+  // open they fail, and their pages say so.
+  std::vector<DeviceWorker::Job> redo;
+  struct AtExit {
+    std::function<void()> run;
+    ~AtExit() { run(); }
+  } redo_after_switch{[&] {
+    for (DeviceWorker::Job& j : redo) worker_of(entry).submit(std::move(j.job), std::move(j.done), DeviceWorker::Origin::user,
+                                                         /*kept=*/true);
+  }};
   // A query still running on the other path ends first (it holds the
   // exchange lock while it waits); the switch asks again as it needs.
   if (entry->worker && entry->worker->busy()) {
-    stop_worker(entry);
+    redo = stop_worker_keeping(entry);
     // A timed power read ended with it: the timer goes on.
     if (entry->timed_power_read_out) {
       entry->timed_power_read_out = false;
@@ -491,6 +506,23 @@ DeviceWorker& DeviceManager::worker_of(DeviceEntry* entry) {
         loop_, [this, kind_row = entry->kind_row](bool busy) { events_.on_device_busy(kind_row, busy); },
         worker_threading_);
   return *entry->worker;
+}
+
+std::vector<DeviceWorker::Job> DeviceManager::stop_worker_keeping(DeviceEntry* entry) {
+  if (!entry->worker) return {};
+  DeviceLink& link = entry->device->command_link();
+  StopOutcome outcome = StopOutcome::ended;
+  std::vector<DeviceWorker::Job> kept = entry->worker->stop_keeping(
+      milliseconds(1000),
+      [&link] {
+        link.wired().close();
+        link.receiver().close();
+      },
+      &outcome);
+  entry->worker.reset();
+  // A job that did not end may still run: it is not started a second time.
+  if (outcome != StopOutcome::ended) kept.clear();
+  return kept;
 }
 
 StopOutcome DeviceManager::stop_worker(DeviceEntry* entry) {

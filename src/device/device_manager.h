@@ -118,6 +118,8 @@ class DeviceManager final : public DiscoveryHandler {
   DeviceWorker& worker_of(DeviceEntry* entry);
   // Ends the entry's running job (its interfaces are closed) and its thread.
   StopOutcome stop_worker(DeviceEntry* entry);
+  // Stops the worker and hands back the user's writes it had not finished (DeviceWorker::stop_keeping).
+  std::vector<DeviceWorker::Job> stop_worker_keeping(DeviceEntry* entry);
   // The lighting tick runs while the device has software lighting to send:
   // every 5 ms on the cable, 50 ms through the receiver.
   void start_lighting_tick(DeviceEntry* entry);

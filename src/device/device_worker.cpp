@@ -11,7 +11,15 @@ DeviceWorker::DeviceWorker(MainLoop& loop, std::function<void(bool)> busy_change
 
 DeviceWorker::~DeviceWorker() { stop(std::chrono::milliseconds(1000)); }
 
-void DeviceWorker::submit(std::function<void()> job, std::function<void()> done, Origin origin) {
+void DeviceWorker::submit(std::function<void()> job, std::function<void()> done, Origin origin, bool kept) {
+  if (kept) {
+    const uint64_t id = next_kept_++;
+    kept_.emplace(id, Job{job, done});
+    done = [this, id, done = std::move(done)] {
+      kept_.erase(id);
+      done();
+    };
+  }
   // The continuation undoes its own job's count, whichever origin it had.
   auto counted_done = [this, origin, done = std::move(done)] {
     add_pending(origin, -1);
@@ -79,6 +87,17 @@ StopOutcome DeviceWorker::stop(std::chrono::milliseconds limit, const std::funct
     if (busy_changed_) busy_changed_(false);
   }
   return outcome;
+}
+
+std::vector<DeviceWorker::Job> DeviceWorker::stop_keeping(std::chrono::milliseconds limit,
+                                                          const std::function<void()>& unblock,
+                                                          StopOutcome* outcome) {
+  const StopOutcome stopped = stop(limit, unblock);
+  if (outcome) *outcome = stopped;
+  std::vector<Job> jobs;
+  for (auto& [id, job] : kept_) jobs.push_back(std::move(job));
+  kept_.clear();
+  return jobs;
 }
 
 }  // namespace corvane

@@ -9,9 +9,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/main_loop.h"
 #include "platform/stoppable_thread.h"
@@ -37,13 +40,23 @@ class DeviceWorker {
   // Main thread: runs `job` on the worker after the jobs before it, then
   // `done` with its result on the main loop, unless the worker was stopped
   // in between.
+  // A `kept` job is one of the user's writes (origin user): when the worker is stopped
+  // with stop_keeping() before its continuation ran, it is handed back so
+  // that it can run again (see there).
   template <class R>
-  void run(std::function<R()> job, std::function<void(R)> done, Origin origin = Origin::user) {
+  void run(std::function<R()> job, std::function<void(R)> done, Origin origin = Origin::user,
+           bool kept = false) {
     auto result = std::make_shared<R>();
     submit([job = std::move(job), result] { *result = job(); },
-           [done = std::move(done), result] { done(*result); }, origin);
+           [done = std::move(done), result] { done(*result); }, origin, kept);
   }
-  void submit(std::function<void()> job, std::function<void()> done, Origin origin = Origin::user);
+  void submit(std::function<void()> job, std::function<void()> done, Origin origin = Origin::user,
+              bool kept = false);
+
+  struct Job {
+    std::function<void()> job;
+    std::function<void()> done;
+  };
 
   // Main thread: jobs of either origin queued, running or waiting for their continuation.
   bool busy() const { return pending_ > 0; }
@@ -55,6 +68,12 @@ class DeviceWorker {
   // device's interfaces) and waits up to `limit` for the thread to end. The
   // worker takes no more jobs afterwards.
   StopOutcome stop(std::chrono::milliseconds limit, const std::function<void()>& unblock = {});
+  // The same, and hands back, in the order given, every kept job whose
+  // continuation has not run: queued, running (ended by `unblock`) or done.
+  // Each may have reached the device or not; run again, its continuation
+  // tells the page what the device took.
+  std::vector<Job> stop_keeping(std::chrono::milliseconds limit, const std::function<void()>& unblock,
+                                StopOutcome* outcome = nullptr);
 
  private:
   struct Shared {
@@ -77,6 +96,10 @@ class DeviceWorker {
   StoppableThread thread_;
   int pending_ = 0;
   int user_pending_ = 0;
+  // Kept jobs whose continuation has not run, by the order they came in
+  // (main thread only).
+  std::map<uint64_t, Job> kept_;
+  uint64_t next_kept_ = 0;
 };
 
 }  // namespace corvane

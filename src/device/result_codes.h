@@ -11,5 +11,6 @@ inline constexpr int kStatusFF = -102;
 inline constexpr int kStatusFE = -103;
 inline constexpr int kBlockIndexOutOfRange = -201;
 inline constexpr int kCancelled = -301;  // the user stopped a long transfer between two frames
+inline constexpr int kDeviceBusy = -302;  // refused unsent: another thread's long write (a screen upload) holds the device
 
 }  // namespace corvane::result

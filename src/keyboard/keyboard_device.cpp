@@ -1,6 +1,8 @@
 #include "keyboard/keyboard_device.h"
 
+#include "device/config_sequence.h"
 #include "device/device_info.h"
+#include "device/learned_key_map.h"
 #include "device/result_codes.h"
 #include "keyboard/key_position_map.h"
 #include "keyboard/key_table_image.h"
@@ -63,7 +65,9 @@ bool CTarnKeyboardDevice::read_device_tables(DeviceLink& link) {
     screen_running_value_ += decoded.screen_parameter;
     if (table_read == result::kSuccess) {
       mutable_key_table() = std::move(table);
-      SetKeyMap(build_key_position_map(key_table(), decoded.key_count));
+      const KeyMapModel model{identity().vid, identity().pid, decoded.key_count, kKeyPositions, kNoDeviceKey};
+      SetKeyMap(settle_key_map(DeviceFolderOf(profile_kind()) / kLearnedKeyMapFileName, model,
+                               build_key_position_map(key_table(), decoded.key_count)));
       key_table_read_ = true;
     }
     if (attributes_read == result::kSuccess) mutable_key_attributes() = std::move(attributes);
@@ -115,12 +119,7 @@ int CTarnKeyboardDevice::WriteConfig() {
 }
 
 int CTarnKeyboardDevice::write_sequence(DeviceLink& link, const std::function<int()>& write) {
-  int r = begin_config(link);
-  if (r == result::kSuccess) r = write();
-  if (r == result::kWriteFailed) return r;  // gone: nothing more to send
-  // An unanswered begin may still have opened the sequence: it is closed.
-  const int ended = end_config(link);
-  return r != result::kSuccess ? r : ended;
+  return run_config_sequence(link, {.steps = write});
 }
 
 void CTarnKeyboardDevice::BuildDeviceLists() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/commands.h"
+#include "device/config_sequence.h"
 #include "device/result_codes.h"
 #include "keyboard/keyboard_device.h"
 
@@ -81,13 +82,8 @@ int CTarnKeyboardDevice::SendCustomColours() {
   if (!link.connected()) return result::kNoReply;
   const std::vector<uint8_t> frame =
       lighting::build_colour_frame(lighting().snapshot(), led_map(), static_cast<size_t>(led_count()));
-  int r = begin_config(link);
-  if (r == result::kSuccess) {
-    r = write_indexed_block(link, frame, 0, kCustomColourStride);
-    // What was begun is ended; the first failure is the result.
-    const int end = end_config(link);
-    if (r == result::kSuccess) r = end;
-  }
+  const int r =
+      run_config_sequence(link, {.steps = [&] { return write_indexed_block(link, frame, 0, kCustomColourStride); }});
   if (r != result::kSuccess) link.pause(kWriteErrorPause);
   return r;
 }

@@ -1,5 +1,6 @@
 #include "macro/macro_upload.h"
 
+#include "device/config_sequence.h"
 #include "device/result_codes.h"
 #include "macro/macro_image.h"
 
@@ -13,11 +14,9 @@ constexpr int kFailed = -1;
 
 int send_device_image(DeviceLink& link, std::span<const uint8_t> image, ImageWrite write, bool ask_wireless) {
   if (!link.connected()) return kDone;
-  const auto reachable = [&] { return !ask_wireless || query_wireless(link); };
-  if (!reachable() || begin_config(link) != result::kSuccess) return kFailed;
-  if (!reachable() || write(link, image) != result::kSuccess) return kFailed;
-  if (!reachable() || end_config(link, 1) != result::kSuccess) return kFailed;
-  return kDone;
+  ConfigSequence sequence{.steps = [&] { return write(link, image); }, .end_argument = 1};
+  if (ask_wireless) sequence.reachable = [&] { return query_wireless(link); };
+  return run_config_sequence(link, sequence) == result::kSuccess ? kDone : kFailed;
 }
 
 int upload_macro_image(DeviceLink& link, std::array<uint8_t, kDeviceInfoSize>& info,

@@ -9,9 +9,9 @@
 
 namespace corvane {
 
-// Asks, 0x01, asks, `write`, asks, 0x02 (argument 1). 0 when the mouse did
-// not answer; 0x01's result when it failed (nothing more is sent); `write`'s
-// result when it failed (0x02 still closes the sequence); else 0x02's.
+// Asks, 0x01, asks, `write`, asks, 0x02 (argument 1), closed as every
+// configuration session is (device/config_sequence.h). 0 when the mouse did
+// not answer; else the first failure, or 0x02's result.
 int gated_write_sequence(DeviceLink& link, const std::function<int()>& write);
 
 }  // namespace corvane

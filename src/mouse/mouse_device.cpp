@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "device/config_sequence.h"
 #include "device/device_info.h"
+#include "device/learned_key_map.h"
 #include "device/result_codes.h"
 #include "keyboard/key_table_image.h"
 #include "macro/macro_store.h"
@@ -39,15 +41,29 @@ void CTarnMouseDevice::ReadState() {
   // so a sleeping mouse still shows its settings.
   const auto read_device = [&] {
     if (!link.connected() || !query_wireless(link)) return;
-    if (begin_config(link) != result::kSuccess) return;
+    // The session is closed whatever failed in it (see config_sequence.h),
+    // except after a refused block size, where the read stops at once.
+    int r = begin_config(link);
+    if (r == result::kWriteFailed) return;
     std::array<uint8_t, kDeviceInfoSize> info = device_info();
-    if (read_device_info(link, info) != result::kSuccess) return;
-    set_device_info(info);
-    const DeviceInfo decoded = decode_device_info(info);
-    if (link.set_block_size(static_cast<uint16_t>(decoded.key_table_size())) != 1) return;
-    if (read_key_table(link, mutable_key_table()) != result::kSuccess) return;
+    DeviceInfo decoded{};
+    // The table is read aside: a failed read keeps the last good one.
+    std::vector<uint8_t> table(kMaxBlockSize, 0);
+    if (r == result::kSuccess) r = read_device_info(link, info);
+    if (r == result::kSuccess) {
+      set_device_info(info);
+      decoded = decode_device_info(info);
+      if (link.set_block_size(static_cast<uint16_t>(decoded.key_table_size())) != 1) return;
+      r = read_key_table(link, table);
+    }
+    if (r == result::kWriteFailed) return;
     end_config(link);
-    SetKeyMap(build_mouse_button_map(key_table(), decoded.key_count));
+    if (r != result::kSuccess) return;
+    mutable_key_table() = std::move(table);
+    const KeyMapModel model{identity().vid, identity().pid, decoded.key_count, kMouseButtonTable.size(),
+                            kNoMouseButton};
+    SetKeyMap(settle_key_map(DeviceFolderOf(profile_kind()) / kLearnedKeyMapFileName, model,
+                             build_mouse_button_map(key_table(), decoded.key_count)));
     const DpiScale scale = dpi_scale_of(decoded);
     if (scale.valid()) {
       scale_ = scale;
@@ -286,8 +302,11 @@ int CTarnMouseDevice::finish_key_apply(const MouseKeyWrite& write, int result) {
     if (b >= 0 && static_cast<size_t>(b) < key_list().size()) StoreKeyCode(b, key_list()[static_cast<size_t>(b)].fallback);
     return result::kNoReply;
   }
-  SaveProfile();
-  return macro_result_ < 0 ? result::kWriteFailed : result;
+  if (macro_result_ < 0) return result::kWriteFailed;
+  // The file keeps its keys until the mouse has taken them; the key list
+  // keeps the change so that it can be written again.
+  if (result == result::kSuccess) SaveProfile();
+  return result;
 }
 
 int CTarnMouseDevice::ApplyKeyAssignment() {
@@ -366,11 +385,7 @@ int CTarnMousePadDevice::WriteConfig() {
   if (!link.connected()) return result::kNoReply;
   if (lists_.mode_values.empty()) BuildDeviceLists();
   const PadSettingsBlock bytes = pad_block_to_device(kept_, lists_.mode_values);
-  int r = begin_config(link);
-  if (r != result::kSuccess) return r;
-  r = write_config_block(link, bytes, 0);
-  const int end = end_config(link, 1);
-  return r != result::kSuccess ? r : end;
+  return run_config_sequence(link, {.steps = [&] { return write_config_block(link, bytes, 0); }, .end_argument = 1});
 }
 
 std::optional<PowerStatusBytes> CTarnMousePadDevice::FetchPower() {

@@ -126,9 +126,10 @@ class CTarnMouseDevice : public LitDevice {
   // The key table through the button map, buttons the mouse lacks left out.
   int WriteKeyTable(const std::vector<KeyAssignRecord>& keys) override;
   int WriteCurrentKeyTable(int /*block_index*/) override { return WriteKeyTable(key_list()); }
-  // The macros the buttons play, then the key table and the profile file.
-  // When the macros do not fit, the selected button gets its default back,
-  // nothing more is written and macro_result() says how much is too much.
+  // The macros the buttons play, then the key table, then the profile file
+  // once the mouse took the table. When the macros do not fit, the selected
+  // button gets its default back, nothing more is written and macro_result()
+  // says how much is too much; when they failed, nothing more is written.
   int ApplyKeyAssignment();
   // The same through the device's job runner: the exchanges on the worker,
   // what they read and `done` with the result on the main loop.

@@ -23,6 +23,9 @@ int write_mouse_key_table(DeviceLink& link, MouseKeyWrite& write) {
 int apply_mouse_keys(DeviceLink& link, MouseKeyWrite& write) {
   write.macro_result = upload_macro_image(link, write.info, write.macros, link.on_receiver());
   if (write.macro_result > 0) return result::kNoReply;
+  // The macro memory does not hold what the new table would point at: the
+  // mouse keeps its table.
+  if (write.macro_result < 0) return result::kWriteFailed;
   return write_mouse_key_table(link, write);
 }
 

@@ -34,8 +34,9 @@ struct MouseKeyWrite {
 // 0x01, 0x09, 0x02. A failing command's result; 1 done.
 int write_mouse_key_table(DeviceLink& link, MouseKeyWrite& write);
 
-// The macros, then (unless they do not fit) the key table; the key table's
-// result (the macros' in `write.macro_result`).
+// The macros, then (unless they do not fit or failed) the key table; the key
+// table's result, -1 after a failed macro upload (the macros' own result in
+// `write.macro_result`).
 int apply_mouse_keys(DeviceLink& link, MouseKeyWrite& write);
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "screen/screen_upload.h"
 
+#include "device/config_sequence.h"
 #include "device/result_codes.h"
 #include "screen/upload_data.h"
 
@@ -23,13 +24,19 @@ int run_screen_upload(DeviceLink& link, const ScreenUploadJob& job, const Upload
     if (progress) progress(0, 0);
   }
   if (!link.connected()) return result::kNoReply;
-  int r = begin_config(link);
-  if (r == result::kSuccess) r = write_config_block(link, screen_settings_block(job), 0);
-  if (r == result::kSuccess) r = prepare_screen_upload(link);
-  if (r == result::kSuccess) r = write_screen_data(link, data, progress, cancelled);
+  // No other write reaches the keyboard between the upload's frames.
+  link.hold_for_this_thread();
+  struct Release {
+    DeviceLink& link;
+    ~Release() { link.release_hold(); }
+  } release{link};
   // The keyboard leaves its upload state only with the end command.
-  const int ended = end_config(link);
-  return r == result::kSuccess ? ended : r;
+  return run_config_sequence(link, {.steps = [&] {
+                                      int r = write_config_block(link, screen_settings_block(job), 0);
+                                      if (r == result::kSuccess) r = prepare_screen_upload(link);
+                                      if (r == result::kSuccess) r = write_screen_data(link, data, progress, cancelled);
+                                      return r;
+                                    }});
 }
 
 const char* upload_outcome_text(int result, bool connected) {

@@ -116,6 +116,32 @@ SimReport status_reply(std::span<const uint8_t> frame, uint8_t status) {
   return reply;
 }
 
+// A well-formed reply, but for another command than `frame`'s.
+SimReport reply_for_other(std::span<const uint8_t> frame, uint8_t other_command) {
+  SimReport other = status_reply(frame, kSimStatusOk);
+  other[3] = other_command;
+  const uint16_t sum = sim_frame_checksum(other);
+  other[1] = static_cast<uint8_t>(sum);
+  other[2] = static_cast<uint8_t>(sum >> 8);
+  return other;
+}
+
+// Scrambles the status and payload of a reply as a disturbed line would,
+// leaving the report ID, checksum and command byte as they were. The bytes
+// come from a small generator seeded by the frame number, so a run repeats.
+void garble(SimReport& reply, int frame_number) {
+  uint32_t x = 0x9E3779B9u ^ static_cast<uint32_t>(frame_number);
+  const uint16_t sum_before = sim_frame_checksum(reply);
+  for (size_t i = 7; i < reply.size(); ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    reply[i] = static_cast<uint8_t>(x >> 8);
+  }
+  // The scrambled bytes must not add up to the old sum by chance.
+  if (sim_frame_checksum(reply) == sum_before) reply[63] = static_cast<uint8_t>(reply[63] + 1);
+}
+
 SimReport to_report(std::span<const uint8_t> bytes) {
   SimReport report{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), report.size()), report.begin());
@@ -218,14 +244,15 @@ struct SimBackend::State {
     if (has(SimFault::Kind::no_reply)) return static_cast<int>(frame.size());
     const SimFault* slow = has(SimFault::Kind::slow_reply);
     const int min_timeout = slow ? slow->min_timeout_ms : 0;
-    if (const SimFault* f = has(SimFault::Kind::other_reply_first)) {
-      SimReport other = status_reply(frame, kSimStatusOk);
-      other[3] = f->other_command;
-      const uint16_t sum = sim_frame_checksum(other);
-      other[1] = static_cast<uint8_t>(sum);
-      other[2] = static_cast<uint8_t>(sum >> 8);
+    if (const SimFault* f = has(SimFault::Kind::other_reply_twice)) {
+      const SimReport other = reply_for_other(frame, f->other_command);
       deliver(c, kSimCommandCollection, {other, 64, min_timeout});
+      deliver(c, kSimCommandCollection, {other, 64, min_timeout});
+      return static_cast<int>(frame.size());
     }
+    if (const SimFault* f = has(SimFault::Kind::other_reply_first))
+      deliver(c, kSimCommandCollection, {reply_for_other(frame, f->other_command), 64, min_timeout});
+    if (has(SimFault::Kind::garbled_reply)) garble(reply, number);
     deliver(c, kSimCommandCollection, {reply, 64, min_timeout});
     return static_cast<int>(frame.size());
   }

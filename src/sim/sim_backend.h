@@ -46,6 +46,11 @@ struct SimFault {
     slow_reply,         // the reply only reaches a read whose limit is >= `min_timeout_ms`
     unplug,             // the write fails and the connection is unplugged
     write_failure,      // the write fails; nothing reaches the device
+    garbled_reply,      // carried out, but the reply arrives with its command byte
+                        // right and its status and payload scrambled (checksum no
+                        // longer matches)
+    other_reply_twice,  // carried out, but two replies for `other_command` come
+                        // in place of its own
   };
   Kind kind = Kind::no_reply;
   int frame = 1;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <numeric>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "device/commands.h"
 #include "device/result_codes.h"
@@ -238,6 +240,49 @@ TEST(LightingStream, ChunksAreDroppedWhileAnotherExchangeRuns) {
   for (const auto& t : backend.transfers())
     if (t.is_write && t.bytes[3] == 0x12) limits.push_back(t.timeout_ms);
   EXPECT_EQ(limits, (std::vector<int>{1000, 1000, 1000}));
+}
+
+// A streamed lighting mode (music, screen colour) sends frames from the
+// lighting thread while the window reads and writes settings on the same
+// link: no frame may go out between a command and its reply.
+TEST(LightingStream, NoFrameFallsBetweenACommandAndItsReply) {
+  SimRig rig;
+  std::atomic<bool> stop{false};
+  std::atomic<int> streamed{0};
+  std::thread stream([&] {
+    const std::vector<uint8_t> colours(4 * 126, 0x20);
+    while (!stop.load()) {
+      stream_light_frame(rig.link, colours);
+      streamed.fetch_add(1);
+    }
+  });
+  int failures = 0;
+  for (int i = 0; i < 300 && failures == 0; ++i) {
+    const std::array<uint8_t, 1> value{static_cast<uint8_t>(i)};
+    std::array<uint8_t, 1> back{};
+    failures += write_config_block(rig.link, value, 64) != 1;
+    failures += read_config_block(rig.link, back, 64) != 1;
+    failures += back[0] != value[0];
+  }
+  stop.store(true);
+  stream.join();
+  EXPECT_EQ(failures, 0) << "every settings exchange got its own reply";
+  EXPECT_GT(streamed.load(), 0);
+
+  // In the record, every frame the device took is followed by a read before
+  // any other frame is written.
+  bool awaiting_reply = false;
+  int interleaved = 0;
+  for (const SimTraffic& t : rig.sim.traffic()) {
+    if (t.collection != kSimCommandCollection) continue;
+    if (t.direction == SimTraffic::Direction::write) {
+      interleaved += awaiting_reply;
+      awaiting_reply = t.result > 0;
+    } else {
+      awaiting_reply = false;
+    }
+  }
+  EXPECT_EQ(interleaved, 0);
 }
 
 }  // namespace

@@ -106,6 +106,12 @@ struct Rig {
   DeviceLink link;
 };
 
+// The reply as a disturbed line delivers it: right command, wrong sum.
+std::vector<uint8_t> damaged(std::vector<uint8_t> reply) {
+  reply[20] ^= 0x5A;
+  return reply;
+}
+
 TEST(DeviceLinkExchange, ReplyMatchingAndResults) {
   using R = test::ScriptedRead;
   struct Case {
@@ -119,7 +125,9 @@ TEST(DeviceLinkExchange, ReplyMatchingAndResults) {
   const Case cases[] = {
       {"matching reply", false, {reply_to(0x05)}, 1, 1},
       {"other command skipped once", false, {reply_to(0x07), reply_to(0x05)}, 1, 2},
-      {"two mismatches still give 1", false, {reply_to(0x07), reply_to(0x08)}, 1, 2},
+      {"two mismatches are no answer", false, {reply_to(0x07), reply_to(0x08)}, 0, 2},
+      {"damaged reply skipped once", false, {damaged(reply_to(0x05)), reply_to(0x05)}, 1, 2},
+      {"two damaged replies are no answer", false, {damaged(reply_to(0x05)), damaged(reply_to(0x05))}, 0, 2},
       {"first read fails, second matches", false, {none, reply_to(0x05)}, 1, 2},
       {"both reads fail", false, {none, none}, 0, 2},
       {"mismatch then failed read", false, {reply_to(0x07), none}, 0, 2},
@@ -147,8 +155,8 @@ TEST(DeviceLinkExchange, NoBytesOfAnEarlierReplyAreLeftAfterAShortOne) {
   std::vector<uint8_t> request = {0x04, 0, 0, 0x05};
   std::vector<uint8_t> reply(64, 0xEE);
   size_t transferred = 0;
-  EXPECT_EQ(rig.link.exchange(request, reply, &transferred), 1) << "the last read transferred a report";
-  EXPECT_EQ(transferred, 2u);
+  EXPECT_EQ(rig.link.exchange(request, reply, &transferred), 0) << "no reply for this command came";
+  EXPECT_EQ(transferred, 0u);
   EXPECT_EQ(reply[7], 0x00) << "the mismatching reply's status is gone";
   EXPECT_EQ(reply[8], 0x00);
 }
@@ -233,7 +241,8 @@ TEST(DeviceLinkExchange, DebugLogShowsCommandAndReplyFrames) {
             "04 03 00 03   25 00 00 00   00 00 00 00   00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00");
   EXPECT_EQ(lines[3], "返回");
   EXPECT_EQ(lines[4],
-            "04 00 00 03   00 00 00 00   ab 00 00 00   00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00");
+            "04 ae 00 03   00 00 00 00   ab 00 00 00   00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00")
+      << "the reply with its checksum, 0x03 + 0xAB";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "mouse/recoil_upload.h"
 #include "profile/profile_messages.h"
 #include "profile/profile_kind.h"
+#include "sim_fault_table.h"
 
 namespace corvane::test {
 namespace {
@@ -273,18 +274,6 @@ TEST(MouseWriteWorker, WritesKeepTheirFramesAndResultsOnTheWorker) {
 TEST(MouseWriteWorker, WritesWithAFaultAtEveryFrameEndAsOnTheGuiThread) {
   const struct {
     const char* name;
-    SimFault fault;
-    bool fails;  // the write cannot succeed with it
-  } faults[] = {
-      {"no reply", {.kind = SimFault::Kind::no_reply}, true},
-      // The link skips one reply of another command: the write goes on.
-      {"wrong reply", {.kind = SimFault::Kind::other_reply_first}, false},
-      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}, true},
-      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}, true},
-      {"unplug", {.kind = SimFault::Kind::unplug}, true},
-  };
-  const struct {
-    const char* name;
     Write write;
     int first_failing_frame;
   } writes[] = {
@@ -298,14 +287,10 @@ TEST(MouseWriteWorker, WritesWithAFaultAtEveryFrameEndAsOnTheGuiThread) {
   for (const auto& w : writes) {
     const size_t frames = run_here(w.write, [](MouseOnReceiver&) {}).frames.size();
     ASSERT_GT(frames, 5u);
-    for (const auto& f : faults) {
-      for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
-        SCOPED_TRACE(std::string(w.name) + ", " + f.name + " at frame " + std::to_string(frame));
-        const auto before = [&](MouseOnReceiver& m) {
-          SimFault fault = f.fault;
-          fault.frame = frame;
-          m.rig.sim.add_fault(m.receiver, fault);
-        };
+    for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+      for (const FaultRow& f : fault_table(frame)) {
+        SCOPED_TRACE(std::string(w.name) + ", " + fault_trace(f, frame));
+        const auto before = [&](MouseOnReceiver& m) { m.rig.sim.add_fault(m.receiver, f.fault); };
         const Outcome here = run_here(w.write, before);
         const Outcome worker = run_on_worker(w.write, before);
         EXPECT_EQ(worker, here);
@@ -361,6 +346,36 @@ TEST(MouseWriteWorker, SleepingMouseWaitsOnTheWorkerAndIsReported) {
       const std::vector<ProfileMessage> asleep = {{std::string(profile_text::kMouseAsleep), std::nullopt}};
       EXPECT_EQ(m.messages, asleep) << "told once";
       EXPECT_EQ(m.mouse().ProfileName(), m.rig.mouse().profiles->SelectedIdentifier()) << "the mouse uses the selected profile all the same";
+    }
+  }
+}
+
+// The user's write is still waiting for its result when the mouse's cable is
+// plugged in: it is written again on the cable and the page hears how that
+// went, so the saved profile and the mouse agree.
+TEST(MouseWriteWorker, AWriteOutWhenTheCableComesIsRedoneOnTheCable) {
+  for (const Write write : {Write::settings, Write::keys, Write::lighting}) {
+    SCOPED_TRACE(static_cast<int>(write));
+    MouseOnReceiver m(DeviceWorker::Threading::caller);
+    m.rig.sim.set_asleep(m.id, true);
+    std::optional<int> result;
+    m.start(write, result);
+    ASSERT_TRUE(m.rig.manager.workers_busy()) << "its result has not reached the page";
+    const Outcome asleep = outcome_of(m, result);
+
+    m.rig.sim.set_asleep(m.id, false);
+    const std::string cable = m.rig.sim.plug(m.id, SimLinkKind::cable);
+    m.rig.pass();
+    ASSERT_FALSE(m.mouse().command_link().on_receiver());
+    ASSERT_TRUE(m.rig.settle());
+    EXPECT_EQ(result, result::kSuccess) << "redone on the cable";
+    const std::vector<uint8_t> sent = m.rig.commands(cable);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), 0x02), sent.end()) << "a whole sequence went out on the cable";
+    if (write == Write::settings) {
+      EXPECT_EQ(m.rig.sim.region(m.id, SimRegion::config)[12], 3) << "the stored stage";
+    }
+    if (write == Write::keys) {
+      EXPECT_NE(m.rig.sim.region(m.id, SimRegion::key_table), asleep.key_table);
     }
   }
 }

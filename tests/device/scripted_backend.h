@@ -196,6 +196,9 @@ inline std::vector<uint8_t> reply_to(uint8_t command, uint8_t status = 0, std::v
   frame[3] = command;
   frame[7] = status;
   std::copy_n(payload.begin(), std::min(payload.size(), kMaxPayload), frame.begin() + kPayloadOffset);
+  const uint16_t sum = frame_checksum(std::span<const uint8_t, kFrameSize>(frame.data(), kFrameSize));
+  frame[1] = static_cast<uint8_t>(sum);
+  frame[2] = static_cast<uint8_t>(sum >> 8);
   return frame;
 }
 

@@ -4,12 +4,15 @@
 
 #include <json/value.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "device/discovery_rig.h"
 #include "keyboard/key_positions.h"
 #include "keyboard/keyboard_device.h"
 #include "profile/json_file.h"
+#include "profile/profile_list.h"
 #include "profile/profile_kind.h"
 #include "profile/profile_sequences.h"
 #include "sim/sim_devices.h"
@@ -57,6 +60,11 @@ struct AttachedKeyboard : test::DiscoveryRig {
     return t;
   }
   size_t frames() const { return sim.frames_written(locator).size(); }
+  // The device keys of the key table, as many as the factory table has.
+  std::vector<uint8_t> keys_held() const {
+    const std::vector<uint8_t> table = sim.region(device, SimRegion::key_table);
+    return {table.begin(), table.begin() + static_cast<long>(std::min(table.size(), factory_table().size()))};
+  }
 
   SimDeviceId device = kNoSimDevice;
   std::string locator;
@@ -183,6 +191,60 @@ TEST(KeyAssignment, SavedKeysReachTheKeyTableAndTheProfileFile) {
 
   EXPECT_EQ(kb.StoreKeyCode(170, {0x20, 0, 5}), 0) << "no such key";
   EXPECT_EQ(kb.StoreKeyCode(-1, {0x20, 0, 5}), 0);
+}
+
+// After this program remapped A to S's code, the keyboard's table no longer
+// tells where A sits. A re-plug, a restart and a profile switch still put
+// every key where it belongs.
+TEST(KeyAssignment, TheKeyPositionsSurviveARemap) {
+  constexpr AssignmentCode kS{0x20, 0x00, 0x16};
+  constexpr AssignmentCode kA{0x20, 0x00, 0x04};
+  const std::filesystem::path saved = std::filesystem::temp_directory_path() / "corvane-remap-test-home";
+  std::filesystem::remove_all(saved);
+  std::vector<uint8_t> remapped;
+  {
+    AttachedKeyboard rig;
+    CTarnKeyboardDevice& kb = rig.attach();
+    const std::vector<uint8_t> fresh_map = kb.key_map();
+    kb.SelectKey(static_cast<int>(kPositionA));
+    ASSERT_EQ(kb.StoreKeyCode(static_cast<int>(kPositionA), kS), 1);
+    ASSERT_TRUE(kb.ApplyKeyAssignment().table_written);
+    ASSERT_EQ(rig.device_key(kPositionA), (std::vector<uint8_t>{0x20, 0x00, 0x16}));
+    remapped = rig.sim.region(rig.device, SimRegion::key_table);
+
+    // Re-plug: the keyboard reports S twice and no A.
+    rig.sim.unplug(rig.locator);
+    rig.pass();
+    rig.sim.plug(rig.device, SimLinkKind::cable);
+    rig.pass();
+    rig.advance(500);
+    EXPECT_EQ(kb.key_map(), fresh_map);
+    ASSERT_EQ(kb.StoreKeyCode(static_cast<int>(kPositionA), kA), 1);
+    ASSERT_TRUE(kb.ApplyKeyAssignment().table_written);
+    EXPECT_EQ(rig.keys_held(), AttachedKeyboard::factory_table())
+        << "A is back on its own key and S kept its own";
+
+    // Remapped again for the restart below.
+    ASSERT_EQ(kb.StoreKeyCode(static_cast<int>(kPositionA), kS), 1);
+    ASSERT_TRUE(kb.ApplyKeyAssignment().table_written);
+    std::filesystem::copy(rig.home.path, saved, std::filesystem::copy_options::recursive);
+  }
+  // Restart: the same user data, the keyboard still remapped; a new profile
+  // (every key on its default) is selected.
+  AttachedKeyboard rig;
+  std::filesystem::copy(saved, rig.home.path,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove_all(saved);
+  rig.sim.with_firmware(rig.device, [&](SimFirmware& fw) {
+    auto table = fw.region(SimRegion::key_table);
+    std::copy(remapped.begin(), remapped.end(), table.begin());
+  });
+  CTarnKeyboardDevice& kb = rig.attach();
+  ProfileList& list = *rig.keyboard().profiles;
+  ASSERT_TRUE(list.New().ok());
+  const SequenceOutcome out = RunProfileSelection(list, static_cast<int>(list.Count()) - 1, kb);
+  EXPECT_EQ(out.device_result, 1);
+  EXPECT_EQ(rig.keys_held(), AttachedKeyboard::factory_table());
 }
 
 TEST(KeyAssignment, NoKeyTableWithoutAKeyboard) {

@@ -1,5 +1,4 @@
-// Every fault the simulated keyboard can show (no reply, a reply for another
-// command first, status 0xFF, status 0xFE, unplug) at every frame of the state
+// Every fault of the shared table at every frame of the state
 // read, a settings write, a key-table write and a profile select: no success
 // is reported for a failure, nothing read in a failed read is ever written to
 // the keyboard, the profile tells what the keyboard holds (or is unchanged),
@@ -19,29 +18,13 @@
 #include "profile/profile_messages.h"
 #include "profile/profile_sequences.h"
 #include "sim/sim_devices.h"
+#include "sim_fault_table.h"
 
 namespace corvane {
 namespace {
 
 constexpr int kPositionA = 64;
 constexpr int kKeyboardKeyShake = 9;  // what the keyboard holds before attach
-
-struct FaultCase {
-  const char* name;
-  SimFault fault;
-  bool fails;  // the operation cannot succeed with this fault
-};
-
-std::vector<FaultCase> fault_cases(int frame) {
-  using K = SimFault::Kind;
-  return {
-      {"no reply", {.kind = K::no_reply, .frame = frame}, true},
-      {"reply for another command first", {.kind = K::other_reply_first, .frame = frame}, false},
-      {"status 0xFF", {.kind = K::status, .frame = frame, .status = 0xFF}, true},
-      {"status 0xFE", {.kind = K::status, .frame = frame, .status = 0xFE}, true},
-      {"unplug", {.kind = K::unplug, .frame = frame}, true},
-  };
-}
 
 struct FaultRig : test::DiscoveryRig {
   FaultRig() {
@@ -114,9 +97,6 @@ struct FaultRig : test::DiscoveryRig {
   std::vector<uint8_t> table_before;
 };
 
-// A trace for failures: which fault at which frame.
-std::string where(const FaultCase& c, int frame) { return std::string(c.name) + " at frame " + std::to_string(frame); }
-
 TEST(KeyboardFaults, StateRead) {
   size_t frames = 0;
   {
@@ -125,12 +105,13 @@ TEST(KeyboardFaults, StateRead) {
     ASSERT_GT(frames, 10u) << "0x01 0x03 0x07.. 0x1B.. 0x02 0x05 0x05 0x01 0x06 0x02";
   }
   for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
-    for (const FaultCase& c : fault_cases(frame)) {
-      SCOPED_TRACE(where(c, frame));
+    for (const test::FaultRow& c : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(c, frame));
       FaultRig rig;
       rig.arm(c.fault);
       CTarnKeyboardDevice& kb = rig.attach();
-      if (c.fault.kind == SimFault::Kind::unplug) {
+      // The state read takes a frame it could not write as a keyboard that is gone.
+      if (c.unplugs() || c.fault.kind == SimFault::Kind::write_failure) {
         EXPECT_EQ(rig.attempts(), static_cast<size_t>(frame)) << "nothing is sent to a keyboard that is gone";
         continue;
       }
@@ -166,8 +147,8 @@ TEST(KeyboardFaults, SettingsWrite) {
     ASSERT_EQ(frames, 3u) << "0x01 0x06 0x02";
   }
   for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
-    for (const FaultCase& c : fault_cases(frame)) {
-      SCOPED_TRACE(where(c, frame));
+    for (const test::FaultRow& c : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(c, frame));
       FaultRig rig;
       CTarnKeyboardDevice& kb = rig.attach();
       rig.arm(c.fault);
@@ -179,7 +160,7 @@ TEST(KeyboardFaults, SettingsWrite) {
       EXPECT_TRUE(stored == held || stored == kKeyboardKeyShake)
           << "profile " << stored << ", keyboard " << held;
       EXPECT_EQ(kb.system_stages().key_shake(), stored) << "the page shows what the profile holds";
-      if (c.fault.kind == SimFault::Kind::unplug) {
+      if (c.unplugs()) {
         EXPECT_EQ(rig.attempts(), static_cast<size_t>(frame));
       }
     }
@@ -196,8 +177,8 @@ TEST(KeyboardFaults, KeyTableWrite) {
     ASSERT_GT(frames, 5u) << "0x03 0x01 0x09.. 0x02";
   }
   for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
-    for (const FaultCase& c : fault_cases(frame)) {
-      SCOPED_TRACE(where(c, frame));
+    for (const test::FaultRow& c : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(c, frame));
       FaultRig rig;
       CTarnKeyboardDevice& kb = rig.attach();
       ASSERT_EQ(kb.StoreKeyCode(kPositionA, {0x20, 0x02, 0x05}), 1);
@@ -208,7 +189,7 @@ TEST(KeyboardFaults, KeyTableWrite) {
       EXPECT_TRUE(rig.only_key_a_changed(rig.table_before));
       const int stored = FaultRig::profile_file(kb)["Device"][0]["KeyList"][kPositionA]["Assignment"].asInt();
       EXPECT_EQ(stored, c.fails ? 0x200004 : 0x200205) << "the file keeps its keys until the keyboard took them";
-      if (c.fault.kind == SimFault::Kind::unplug) {
+      if (c.unplugs()) {
         EXPECT_EQ(rig.attempts(), static_cast<size_t>(frame));
       }
     }
@@ -237,8 +218,8 @@ TEST(KeyboardFaults, ProfileSelect) {
     ASSERT_GT(frames, 8u) << "0x01 0x06 0x02 0x03 0x01 0x09.. 0x02";
   }
   for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
-    for (const FaultCase& c : fault_cases(frame)) {
-      SCOPED_TRACE(where(c, frame));
+    for (const test::FaultRow& c : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(c, frame));
       FaultRig rig;
       CTarnKeyboardDevice& kb = rig.attach();
       const std::filesystem::path path = prepare(rig, kb);
@@ -256,7 +237,7 @@ TEST(KeyboardFaults, ProfileSelect) {
         EXPECT_EQ(rig.config()[45], 20);
         EXPECT_TRUE(rig.only_key_a_changed(rig.table_before));
       }
-      if (c.fault.kind == SimFault::Kind::unplug) {
+      if (c.unplugs()) {
         EXPECT_EQ(rig.attempts(), static_cast<size_t>(frame));
       }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/discovery_rig.h"
@@ -12,6 +13,7 @@
 #include "lighting/frame_output.h"
 #include "lighting/same_mode_lighting.h"
 #include "sim/sim_devices.h"
+#include "sim_fault_table.h"
 
 namespace corvane {
 namespace {
@@ -195,16 +197,6 @@ TEST(CustomGroups, LoadingSendsTheGroupsColoursToTheirLeds) {
 }
 
 TEST(CustomGroups, EveryFrameFaultIsReportedAndPauses) {
-  struct Case {
-    SimFault::Kind kind;
-    uint8_t status;
-    bool fails;
-  };
-  const std::vector<Case> cases = {{SimFault::Kind::no_reply, 0, true},
-                                   {SimFault::Kind::other_reply_first, 0, false},
-                                   {SimFault::Kind::status, kSimStatusRejected, true},
-                                   {SimFault::Kind::status, kSimStatusOutOfRange, true},
-                                   {SimFault::Kind::unplug, 0, true}};
   // Begin, ten chunks of 56 bytes (510 bytes on the cable), end.
   constexpr int kFrames = 12;
   // The group's send, and a key clicked in mode 19 (which sends the same frames).
@@ -212,12 +204,12 @@ TEST(CustomGroups, EveryFrameFaultIsReportedAndPauses) {
       {"SendCustomColours", [](CTarnKeyboardDevice& kb) { return kb.SendCustomColours(); }},
       {"WriteKeyColours", [](CTarnKeyboardDevice& kb) { return kb.WriteKeyColours(3); }}};
   for (const auto& [operation, run] : operations)
-  for (const Case& c : cases) {
-    SCOPED_TRACE(operation);
+  for (const test::FaultRow& c : test::fault_table()) {
+    SCOPED_TRACE(std::string(operation) + ", " + c.name);
     std::unique_ptr<LitKeyboard> shared;
     for (int frame = 1; frame <= kFrames; ++frame) {
       // An unplugged keyboard needs a fresh rig; the other faults leave the link as it was.
-      if (!shared || c.kind == SimFault::Kind::unplug) {
+      if (!shared || c.unplugs()) {
         shared.reset();
         shared = std::make_unique<LitKeyboard>();
         shared->set_mode(19);
@@ -226,12 +218,14 @@ TEST(CustomGroups, EveryFrameFaultIsReportedAndPauses) {
       rig.sim.clear_faults(rig.locator);
       rig.pauses.clear();
       rig.sim.clear_traffic();
-      rig.sim.add_fault(rig.locator, SimFault{.kind = c.kind, .frame = frame, .count = 1, .status = c.status});
+      SimFault fault = c.fault;
+      fault.frame = frame;
+      rig.sim.add_fault(rig.locator, fault);
       const int r = run(*rig.kb);
-      EXPECT_EQ(r != 1, c.fails) << "kind " << int(c.kind) << " status " << int(c.status) << " frame " << frame;
+      EXPECT_EQ(r != 1, c.fails) << "frame " << frame;
       const bool paused = std::count(rig.pauses.begin(), rig.pauses.end(), 200) > 0;
       EXPECT_EQ(paused, c.fails) << "frame " << frame;
-      if (c.kind != SimFault::Kind::other_reply_first) continue;
+      if (c.fails) continue;
       EXPECT_EQ(rig.sim.frames_written(rig.locator).size(), static_cast<size_t>(kFrames));
       break;  // a reply for another command is read past at any frame
     }

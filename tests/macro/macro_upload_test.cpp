@@ -7,6 +7,7 @@
 #include "device/sim_rig.h"
 #include "macro/macro_image.h"
 #include "macro/macro_upload.h"
+#include "sim_fault_table.h"
 
 namespace corvane {
 namespace {
@@ -83,30 +84,40 @@ TEST(MacroUpload, NothingToSendAndNoKeyboard) {
 }
 
 TEST(MacroUpload, EveryFailingFrameIsReported) {
-  // Frames: 0x03, 0x01, 0x15, 0x15, 0x02.
-  struct Kind {
-    const char* name;
-    SimFault fault;
-    int result;
-  };
-  using K = SimFault::Kind;
-  const Kind kinds[] = {
-      {"no reply", {.kind = K::no_reply}, -1},
-      {"status 0xFF", {.kind = K::status, .status = 0xFF}, -1},
-      {"status 0xFE", {.kind = K::status, .status = 0xFE}, -1},
-      {"write fails", {.kind = K::write_failure}, -1},
-      {"unplug", {.kind = K::unplug}, -1},
-      {"reply of another command first", {.kind = K::other_reply_first, .other_command = 0x1A}, 0},
-  };
-  for (const Kind& k : kinds) {
-    for (int frame = 1; frame <= 5; ++frame) {
+  size_t frames = 0;
+  const std::vector<uint8_t> image = build_macro_image(two_macros());
+  {
+    SimRig clean;
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    ASSERT_EQ(upload_macro_image(clean.link, info, two_macros(), false), 0);
+    frames = clean.frames().size();
+    ASSERT_EQ(commands(clean), (std::vector<uint8_t>{0x03, 0x01, 0x15, 0x15, 0x02}));
+  }
+  for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+    for (const test::FaultRow& row : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(row, frame));
       SimRig rig;
-      SimFault fault = k.fault;
-      fault.frame = frame;
-      rig.sim.add_fault(rig.locator, fault);
+      const std::vector<uint8_t> before = memory_prefix(rig, image.size());
+      rig.sim.add_fault(rig.locator, row.fault);
       std::array<uint8_t, kDeviceInfoSize> info{};
-      EXPECT_EQ(upload_macro_image(rig.link, info, two_macros(), false), k.result) << k.name << " at frame " << frame;
-      EXPECT_LE(rig.frames().size(), 5u);
+      const int r = upload_macro_image(rig.link, info, two_macros(), false);
+      EXPECT_EQ(r, row.fails ? -1 : 0);
+      if (r == 0) {
+        EXPECT_EQ(memory_prefix(rig, image.size()), image);
+      }
+      if (!row.fails) continue;
+      if (frame == 1) {
+        EXPECT_EQ(memory_prefix(rig, image.size()), before) << "without the capacity nothing is sent";
+        continue;
+      }
+      // What 0x01 opened, 0x02 closes, unless the keyboard took no more frames.
+      const std::vector<uint8_t> sent = commands(rig);
+      if (row.unplugs() || row.fault.kind == SimFault::Kind::write_failure) {
+        EXPECT_EQ(sent.size(), static_cast<size_t>(frame - 1));
+      } else {
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), 0x02);
+      }
     }
   }
 }

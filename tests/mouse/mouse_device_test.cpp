@@ -15,6 +15,7 @@
 #include "mouse/mouse_device.h"
 #include "profile/json_file.h"
 #include "sim/sim_devices.h"
+#include "sim_fault_table.h"
 
 namespace corvane {
 namespace {
@@ -132,55 +133,49 @@ TEST(MouseDevice, ReceiverAsksTheMouseBeforeEveryCommand) {
 }
 
 TEST(MouseDevice, WriteFaultsAtEveryFrameAreNeverSuccess) {
-  struct Kind {
-    const char* name;
-    SimFault fault;
-  };
-  const Kind kinds[] = {
-      {"no reply", {.kind = SimFault::Kind::no_reply}},
-      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}},
-      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
-      {"unplug", {.kind = SimFault::Kind::unplug}},
-      {"write failure", {.kind = SimFault::Kind::write_failure}},
-  };
   for (SimLinkKind link : {SimLinkKind::cable, SimLinkKind::receiver}) {
-    const int frames = link == SimLinkKind::cable ? 4 : 8;
-    for (const Kind& k : kinds) {
-      for (int frame = 1; frame <= frames; ++frame) {
-        SCOPED_TRACE(std::string(k.name) + (link == SimLinkKind::cable ? " cable" : " receiver") + " frame " +
-                     std::to_string(frame));
+    const char* path = link == SimLinkKind::cable ? " cable" : " receiver";
+    int frames = 0;
+    std::vector<uint8_t> written;
+    {
+      AttachedMouse clean(link);
+      ASSERT_EQ(clean.mouse_device->SelectDpiStage(2), result::kSuccess);
+      frames = static_cast<int>(clean.commands().size());
+      written = clean.config();
+    }
+    for (int frame = 1; frame <= frames; ++frame) {
+      for (const test::FaultRow& row : test::fault_table(frame)) {
+        SCOPED_TRACE(test::fault_trace(row, frame) + path);
         AttachedMouse rig(link);
-        SimFault f = k.fault;
-        f.frame = frame;
-        rig.sim.add_fault(rig.locator, f);
-        EXPECT_NE(rig.mouse_device->WriteConfig(), result::kSuccess);
+        const std::vector<uint8_t> before = rig.config();
+        rig.sim.add_fault(rig.locator, row.fault);
+        const int r = rig.mouse_device->SelectDpiStage(2);
+        EXPECT_EQ(r == result::kSuccess, !row.fails);
+        // Every byte is the old one or the new one, never anything a fault made up.
+        const std::vector<uint8_t> after = rig.config();
+        for (size_t i = 0; i < after.size(); ++i)
+          EXPECT_TRUE(after[i] == before[i] || after[i] == written[i]) << "byte " << i;
+        if (!row.fails) {
+          EXPECT_EQ(after, written);
+        }
+        if (row.unplugs()) {
+          EXPECT_EQ(static_cast<int>(rig.commands().size()), frame - 1) << "nothing after an unplug";
+        }
       }
     }
   }
-  // A reply for another command first is read past: the write still succeeds.
-  AttachedMouse rig;
-  rig.sim.add_fault(rig.locator, {.kind = SimFault::Kind::other_reply_first, .frame = 2});
-  EXPECT_EQ(rig.mouse_device->SelectDpiStage(2), result::kSuccess);
-  EXPECT_EQ(rig.config()[12], 2);
 }
 
 TEST(MouseDevice, ReReadTakesLightingAndStageAndAFailedReadChangesNothing) {
-  const SimFault faults[] = {
-      {.kind = SimFault::Kind::no_reply},
-      {.kind = SimFault::Kind::status, .status = 0xFF},
-      {.kind = SimFault::Kind::status, .status = 0xFE},
-      {.kind = SimFault::Kind::unplug},
-  };
-  for (const SimFault& fault : faults) {
-    for (int frame = 1; frame <= 3; ++frame) {
-      SCOPED_TRACE("fault kind " + std::to_string(static_cast<int>(fault.kind)) + " at frame " + std::to_string(frame));
+  for (int frame = 1; frame <= 3; ++frame) {
+    for (const test::FaultRow& row : test::fault_table(frame)) {
+      if (!row.fails) continue;  // a reply skipped once reads the block as usual
+      SCOPED_TRACE(test::fault_trace(row, frame));
       AttachedMouse rig;
       rig.poke_config(1, 3);   // mode 3
       rig.poke_config(12, 4);  // stage 4
       const Json::Value before = rig.block();
-      SimFault f = fault;
-      f.frame = frame;
-      rig.sim.add_fault(rig.locator, f);
+      rig.sim.add_fault(rig.locator, row.fault);
       rig.mouse_device->RereadConfig();
       EXPECT_EQ(rig.block(), before);
       EXPECT_EQ(rig.mouse_device->active_stage(), 1);
@@ -357,6 +352,81 @@ TEST(MouseButtons, AButtonPlayingAMacroUploadsItFirst) {
       << "button 4 (back) is the mouse's fourth key and plays slot 0";
 }
 
+// A button that plays a macro, with every fault at every frame of the apply:
+// a key table that points at macros the mouse's memory may not hold is never
+// written, and the profile file changes only once the mouse took the table.
+TEST(MouseButtons, KeyApplyWithAMacroFaultsAtEveryFrame) {
+  const auto prepare = [](AttachedMouse& rig) {
+    CTarnMouseDevice& m = *rig.mouse_device;
+    MacroStore store(DeviceFolderOf(ProfileKind::mouse));
+    store.Load();
+    if (store.count() == 0) {
+      EXPECT_TRUE(store.Add().changed);
+    }
+    const std::vector<MacroEvent> events = {{true, 0x04, macro_type::key, 30}, {false, 0x04, macro_type::key, 0}};
+    EXPECT_TRUE(store.WriteEvents(0, events));
+    m.BuildDeviceLists();
+    m.SelectKey(4);
+    EXPECT_EQ(m.StoreKeyCode(4, {0x70, 0, 1}), 1);
+  };
+  int frames = 0;
+  {
+    AttachedMouse clean;
+    prepare(clean);
+    ASSERT_EQ(clean.mouse_device->ApplyKeyAssignment(), result::kSuccess);
+    frames = static_cast<int>(clean.commands().size());
+    ASSERT_GE(frames, 8) << "0x03 0x01 0x15.. 0x02, 0x03 0x01 0x09.. 0x02";
+  }
+  for (int frame = 1; frame <= frames; ++frame) {
+    for (const test::FaultRow& row : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(row, frame));
+      AttachedMouse rig;
+      const std::vector<uint8_t> table_before = rig.sim.region(rig.device, SimRegion::key_table);
+      const Json::Value file_before = rig.block();
+      prepare(rig);
+      rig.sim.add_fault(rig.locator, row.fault);
+      const int applied = rig.mouse_device->ApplyKeyAssignment();
+      EXPECT_EQ(applied == result::kSuccess, !row.fails);
+      const std::vector<uint8_t> table = rig.sim.region(rig.device, SimRegion::key_table);
+      if (rig.mouse_device->macro_result() != 0) {
+        EXPECT_EQ(table, table_before) << "no key table after a failed macro upload";
+      } else if (table != table_before) {
+        EXPECT_EQ(std::vector<uint8_t>(table.begin() + 9, table.begin() + 12), (std::vector<uint8_t>{0x70, 0, 1}));
+      }
+      if (applied == result::kSuccess) {
+        EXPECT_EQ(rig.block()["KeyList"][4]["Assignment"].asInt(), 0x700001);
+      } else {
+        EXPECT_EQ(rig.block()["KeyList"], file_before["KeyList"]) << "the file keeps its keys";
+      }
+      if (row.unplugs()) {
+        EXPECT_EQ(static_cast<int>(rig.commands().size()), frame - 1) << "nothing after an unplug";
+      }
+    }
+  }
+}
+
+// Forward remapped to back's code leaves the mouse reporting back twice; after
+// a re-plug forward is still found on its own key.
+TEST(MouseButtons, TheButtonMapSurvivesARemap) {
+  AttachedMouse rig;
+  CTarnMouseDevice& m = *rig.mouse_device;
+  const std::vector<uint8_t> fresh_map = m.key_map();
+  const std::vector<uint8_t> factory = rig.sim.region(rig.device, SimRegion::key_table);
+  ASSERT_EQ(m.StoreKeyCode(3, {0x10, 0x08, 0x00}), 1);
+  ASSERT_EQ(m.ApplyKeyAssignment(), result::kSuccess);
+  ASSERT_NE(rig.sim.region(rig.device, SimRegion::key_table), factory);
+
+  rig.sim.unplug(rig.locator);
+  rig.pass();
+  rig.sim.plug(rig.device, SimLinkKind::cable);
+  rig.pass();
+  rig.advance(500);
+  EXPECT_EQ(m.key_map(), fresh_map);
+  ASSERT_EQ(m.StoreKeyCode(3, {0x10, 0x10, 0x00}), 1);
+  ASSERT_EQ(m.ApplyKeyAssignment(), result::kSuccess);
+  EXPECT_EQ(rig.sim.region(rig.device, SimRegion::key_table), factory) << "forward is back on its own key";
+}
+
 TEST(MouseButtons, TheLastLeftClickCannotBeReassigned) {
   AttachedMouse rig;
   CTarnMouseDevice& m = *rig.mouse_device;
@@ -370,13 +440,6 @@ TEST(MouseButtons, TheLastLeftClickCannotBeReassigned) {
 }
 
 TEST(MousePad, ReReadReportsTheOnboardProfileToTheWindowOnlyWhenEveryFrameSucceeded) {
-  const std::pair<const char*, SimFault> faults[] = {
-      {"no reply", {.kind = SimFault::Kind::no_reply}},
-      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}},
-      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
-      {"unplug", {.kind = SimFault::Kind::unplug}},
-      {"write failure", {.kind = SimFault::Kind::write_failure}},
-  };
   // The index, then 49 bytes of on-board profile 1 (at 64).
   const auto prepare = [](AttachedPad& rig) {
     rig.sim.with_firmware(rig.device, [](SimFirmware& fw) {
@@ -400,18 +463,18 @@ TEST(MousePad, ReReadReportsTheOnboardProfileToTheWindowOnlyWhenEveryFrameSuccee
     return rig.commands(rig.locator).size();
   }();
   ASSERT_GE(frames, 2u) << "the index and the block";
-  for (const auto& [name, fault] : faults) {
-    for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+  for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+    for (const test::FaultRow& row : test::fault_table(frame)) {
+      if (!row.fails) continue;  // a reply skipped once reads the block as usual
+      SCOPED_TRACE(test::fault_trace(row, frame));
       AttachedPad rig;
       prepare(rig);
       rig.events.onboard.clear();
-      SimFault f = fault;
-      f.frame = frame;
-      rig.sim.add_fault(rig.locator, f);
+      rig.sim.add_fault(rig.locator, row.fault);
       const PadSettingsBlock before = rig.pad->kept_block();
       rig.pad->RereadConfig();
-      EXPECT_TRUE(rig.events.onboard.empty()) << name << " at frame " << frame;
-      EXPECT_EQ(rig.pad->kept_block(), before) << name << " at frame " << frame;
+      EXPECT_TRUE(rig.events.onboard.empty());
+      EXPECT_EQ(rig.pad->kept_block(), before);
     }
   }
 }

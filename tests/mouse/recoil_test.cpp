@@ -11,6 +11,7 @@
 #include "mouse/recoil_upload.h"
 #include "platform/paths.h"
 #include "profile/json_file.h"
+#include "sim_fault_table.h"
 
 namespace corvane {
 namespace {
@@ -145,23 +146,35 @@ TEST(RecoilUpload, TooLargeOrAsleepSendsNothingAndFaultsAreNeverSuccess) {
   EXPECT_EQ(receiver.frames()[0][3], 0xAA);
 
   // 0x03 (1 frame), 0x01, 0x17 × 7 (16 + 8 + 4 × 84 = 360 bytes), 0x02 on the cable.
-  const SimFault faults[] = {{.kind = SimFault::Kind::no_reply},
-                             {.kind = SimFault::Kind::status, .status = 0xFF},
-                             {.kind = SimFault::Kind::status, .status = 0xFE},
-                             {.kind = SimFault::Kind::unplug}};
-  for (const SimFault& fault : faults) {
-    for (int frame = 1; frame <= 10; ++frame) {
+  size_t frames = 0;
+  std::vector<uint8_t> uploaded;
+  {
+    test::SimRig clean(sim_mouse_spec());
+    ASSERT_EQ(UploadRecoil(clean.link, small), result::kSuccess);
+    frames = clean.frames().size();
+    ASSERT_EQ(frames, 10u);
+    uploaded = clean.sim.region(clean.device, SimRegion::recoil);
+  }
+  for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+    for (const test::FaultRow& row : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(row, frame));
       test::SimRig rig(sim_mouse_spec());
-      SimFault f = fault;
-      f.frame = frame;
-      rig.sim.add_fault(rig.locator, f);
-      EXPECT_NE(UploadRecoil(rig.link, small), result::kSuccess)
-          << "fault " << static_cast<int>(fault.kind) << " at frame " << frame;
+      rig.sim.add_fault(rig.locator, row.fault);
+      const int r = UploadRecoil(rig.link, small);
+      EXPECT_EQ(r == result::kSuccess, !row.fails);
+      if (r == result::kSuccess) {
+        EXPECT_EQ(rig.sim.region(rig.device, SimRegion::recoil), uploaded);
+      }
+      // The session is closed whatever failed in it, unless the mouse is gone.
+      const std::vector<SimReport> sent = rig.frames();
+      if (row.unplugs() || row.fault.kind == SimFault::Kind::write_failure) {
+        EXPECT_EQ(sent.size(), static_cast<size_t>(frame - 1));
+      } else if (frame > 1) {
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back()[3], 0x02) << "the end command closes what 0x01 opened";
+      }
     }
   }
-  test::SimRig rig(sim_mouse_spec());
-  ASSERT_EQ(UploadRecoil(rig.link, small), result::kSuccess);
-  EXPECT_EQ(rig.frames().size(), 10u) << "the table above covers every frame";
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // takes, what lands in memory, progress, cancel, and every fault at every step.
 #include <gtest/gtest.h>
 
+#include "device/commands.h"
+#include "device/config_sequence.h"
 #include "device/result_codes.h"
 #include "device/sim_rig.h"
+#include "sim_fault_table.h"
 #include "platform/manual_loop.h"
 #include "screen/screen_upload.h"
 #include "screen/upload_data.h"
@@ -68,7 +71,8 @@ TEST(ScreenUpload, OneFrameIsOneFrameOfChunks) {
 }
 
 // Every fault at each step of the sequence: the result is the fault's code,
-// never success, and the end command still goes out when the device is there.
+// never success, and the end command still goes out unless the keyboard took
+// no more frames.
 TEST(ScreenUpload, FaultsAtEveryStepAreReported) {
   using K = SimFault::Kind;
   struct Step {
@@ -78,36 +82,35 @@ TEST(ScreenUpload, FaultsAtEveryStepAreReported) {
   const int end_frame = 3 + static_cast<int>(kChunksPerFrame) + 1;
   const Step steps[] = {{"begin", 1}, {"block", 2}, {"prepare", 3}, {"first chunk", 4},
                         {"middle chunk", 600}, {"last chunk", end_frame - 1}, {"end", end_frame}};
-  struct Fault {
-    const char* name;
-    SimFault fault;
-    int want;
+  const auto result_of = [](const test::FaultRow& row) {
+    switch (row.fault.kind) {
+      case K::status:
+        return row.fault.status == 0xFF ? result::kStatusFF : result::kStatusFE;
+      case K::unplug:
+      case K::write_failure:
+        return result::kWriteFailed;
+      case K::other_reply_first:
+        return result::kSuccess;  // read past: two reads per exchange
+      default:
+        return result::kNoReply;
+    }
   };
-  const Fault faults[] = {{"no reply", {.kind = K::no_reply}, result::kNoReply},
-                          {"status FF", {.kind = K::status, .status = 0xFF}, result::kStatusFF},
-                          {"status FE", {.kind = K::status, .status = 0xFE}, result::kStatusFE},
-                          {"unplug", {.kind = K::unplug}, result::kWriteFailed},
-                          {"write failure", {.kind = K::write_failure}, result::kWriteFailed}};
   for (const Step& step : steps) {
-    for (const Fault& f : faults) {
+    for (const test::FaultRow& row : test::fault_table(step.frame)) {
+      SCOPED_TRACE(std::string(row.name) + " at " + step.name);
       SimRig rig;
-      SimFault fault = f.fault;
-      fault.frame = step.frame;
-      rig.sim.add_fault(rig.locator, fault);
+      rig.sim.add_fault(rig.locator, row.fault);
       const int r = run_screen_upload(rig.link, job_of({solid({9, 9, 9})}), {}, {});
-      EXPECT_EQ(r, f.want) << f.name << " at " << step.name;
+      EXPECT_EQ(r, result_of(row));
       const auto frames = rig.frames();
-      const bool device_there = f.fault.kind != K::unplug;
-      if (device_there && step.frame != end_frame) {
+      if (row.unplugs() || row.fault.kind == K::write_failure) {
+        EXPECT_EQ(frames.size(), static_cast<size_t>(step.frame - 1)) << "nothing follows a frame the keyboard did not take";
+      } else {
         ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(frames.back()[3], 0x02) << f.name << " at " << step.name << ": the end command still went out";
+        EXPECT_EQ(frames.back()[3], 0x02) << "the end command still went out";
       }
     }
   }
-  // A reply for another command first is read past (two reads per exchange).
-  SimRig rig;
-  rig.sim.add_fault(rig.locator, {.kind = K::other_reply_first, .frame = 5});
-  EXPECT_EQ(run_screen_upload(rig.link, job_of({solid({9, 9, 9})}), {}, {}), 1);
 }
 
 TEST(ScreenUpload, OutcomeTexts) {
@@ -159,6 +162,47 @@ TEST(ScreenUploader, CancelStopsAfterTheChunkOnItsWay) {
   ASSERT_EQ(frames.size(), 6u);
   EXPECT_EQ(frames[4][3], 0x21);
   EXPECT_EQ(frames[5][3], 0x02);
+}
+
+// A settings or lighting change from the window while frames go out: it is
+// refused unsent, so nothing falls between the upload's frames; reads still go.
+TEST(ScreenUploader, OtherWritesWaitForNoChunk) {
+  UploaderRig rig;
+  int settings = 0, colours = 0, streamed = 0, read = 0;
+  rig.link.set_pause([&](std::chrono::milliseconds ms) {
+    if (ms.count() != 500) return;
+    // After the first chunk, from the window's thread.
+    std::thread window([&] {
+      const std::array<uint8_t, 4> block{1, 2, 3, 4};
+      settings = run_config_sequence(rig.link, {.steps = [&] { return write_config_block(rig.link, block, 0); }});
+      colours = run_config_sequence(rig.link, {.steps = [&] {
+                                      return write_indexed_block(rig.link, std::vector<uint8_t>(64, 7), 0, 512);
+                                    }});
+      streamed = stream_light_frame(rig.link, std::vector<uint8_t>(100, 9));
+      std::array<uint8_t, 1> profile{};
+      read = read_config_block(rig.link, profile, 0);
+    });
+    window.join();
+  });
+  ASSERT_TRUE(rig.start(job_of({solid({1, 1, 1})})));
+  rig.finish();
+  EXPECT_EQ(rig.results, std::vector<int>{1});
+  EXPECT_EQ(settings, result::kDeviceBusy);
+  EXPECT_EQ(colours, result::kDeviceBusy);
+  EXPECT_EQ(streamed, 1) << "stream chunks are dropped as while any exchange runs";
+  EXPECT_EQ(read, 1);
+  const auto frames = rig.frames();
+  size_t first = frames.size(), last = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i][3] != 0x21) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  ASSERT_LT(first, last);
+  std::vector<uint8_t> between;
+  for (size_t i = first; i <= last; ++i)
+    if (frames[i][3] != 0x21) between.push_back(frames[i][3]);
+  EXPECT_EQ(between, (std::vector<uint8_t>{0x05})) << "only the read went between the chunks";
 }
 
 TEST(ScreenUploader, UnplugEndsTheUploadWithAClearResult) {

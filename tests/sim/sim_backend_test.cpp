@@ -363,6 +363,12 @@ TEST_F(SimBackendTest, FaultsStrikeTheirFrameOnly) {
        {{50000, 0, 0, 0}, {kInfiniteTimeout, 64, 0x06, 0x00}},
        true,
        true},
+      {"two replies for another command in place of its own",
+       {.kind = K::other_reply_twice, .frame = 2, .other_command = 0x1A},
+       64,
+       {{5000, 64, 0x1A, 0x00}, {5000, 64, 0x1A, 0x00}, {5000, 0, 0, 0}},
+       true,
+       true},
       {"write failure", {.kind = K::write_failure, .frame = 2}, 0, {{5000, 0, 0, 0}}, false, true},
       {"unplug", {.kind = K::unplug, .frame = 2}, 0, {{5000, 0, 0, 0}}, false, false},
   };
@@ -400,6 +406,32 @@ TEST_F(SimBackendTest, FaultsStrikeTheirFrameOnly) {
       EXPECT_EQ(h->write(frame(0x05, 1, 64), 1000), 0);
     }
   }
+}
+
+// A garbled reply keeps its command byte but not its status, payload or a
+// matching checksum; the command itself was carried out. The same frame
+// number garbles the same way on every run.
+TEST_F(SimBackendTest, GarbledReplyKeepsOnlyItsCommandByte) {
+  std::vector<SimReport> replies;
+  for (int run = 0; run < 2; ++run) {
+    SimBackend backend;
+    const SimDeviceId keyboard = backend.add_device(sim_keyboard_spec());
+    const std::string cable = backend.plug(keyboard, SimLinkKind::cable);
+    auto h = backend.open(backend.path(cable, 4), {});
+    ASSERT_NE(h, nullptr);
+    backend.add_fault(cable, {.kind = SimFault::Kind::garbled_reply, .frame = 1});
+    ASSERT_EQ(h->write(frame(0x06, 1, 64, {0xAB}), 1000), 64);
+    SimReport reply{};
+    ASSERT_EQ(h->read(reply, 5000), 64);
+    EXPECT_EQ(reply[3], 0x06);
+    const uint16_t sum = sim_frame_checksum(reply);
+    EXPECT_FALSE(reply[1] == static_cast<uint8_t>(sum) && reply[2] == static_cast<uint8_t>(sum >> 8))
+        << "the checksum tells the reply is damaged";
+    EXPECT_EQ(backend.region(keyboard, SimRegion::config)[64], 0xAB) << "the write itself reached the memory";
+    replies.push_back(reply);
+    EXPECT_EQ(h->read(reply, 5000), 0) << "one reply only";
+  }
+  EXPECT_EQ(replies[0], replies[1]);
 }
 
 // A reader that never parks fails the test after this long instead of hanging it.
