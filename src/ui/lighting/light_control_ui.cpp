@@ -54,7 +54,8 @@ CLightControlUI* CLightControlUI::build_for(CDevicePageUI* page, CTarnUSBDevice*
   auto* lit = dynamic_cast<LitDevice*>(device);
   if (page == nullptr || lit == nullptr) return nullptr;
   const int kind = KindInfo(lit->profile_kind()).kind_code;
-  if (kind != lighting::kKeyboardKindCode && kind != lighting::kMouseKindCode && kind != lighting::kMousePadKindCode)
+  if (kind != lighting::kKeyboardKindCode && kind != lighting::kMouseKindCode && kind != lighting::kMousePadKindCode &&
+      kind != lighting::kHeadsetKindCode)
     return nullptr;
   QWidget* panel = page->findChild<QWidget*>(QStringLiteral("lighting_panel"));
   if (panel == nullptr) return nullptr;
