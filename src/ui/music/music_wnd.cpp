@@ -60,8 +60,11 @@ MusicWnd::MusicWnd(const lighting::music::AudioStyleSet& styles, QWidget* parent
   }
   box->addLayout(tabs);
 
+  // One grid, so the three sliders start and end together whatever their names' widths.
+  auto* channels = new QGridLayout;
+  channels->setColumnStretch(1, 1);
+  box->addLayout(channels);
   for (size_t c = 0; c < 3; ++c) {
-    auto* row = new QHBoxLayout;
     auto* slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName(QString::fromLatin1(kSliderNames[c]));
     slider->setRange(0, 255);
@@ -69,10 +72,10 @@ MusicWnd::MusicWnd(const lighting::music::AudioStyleSet& styles, QWidget* parent
     value->setObjectName(QString::fromLatin1(kValueNames[c]));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("255")) + 4);
-    row->addWidget(keyed_heading(kChannelKeys[c], this));
-    row->addWidget(slider, 1);
-    row->addWidget(value);
-    box->addLayout(row);
+    const int row = static_cast<int>(c);
+    channels->addWidget(keyed_heading(kChannelKeys[c], this), row, 0);
+    channels->addWidget(slider, row, 1);
+    channels->addWidget(value, row, 2);
     sliders_[c] = slider;
     values_[c] = value;
     connect(slider, &QSlider::valueChanged, this, [this, c](int v) {

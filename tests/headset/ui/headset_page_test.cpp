@@ -205,6 +205,8 @@ TEST_F(HeadsetPageTest, TheLightingTabHasTheLightingPanelOfEveryOtherKind) {
   ASSERT_EQ(modes->count(), 9) << "the headset's mode list";
   EXPECT_EQ(modes->itemData(3).toString(), QStringLiteral("light_mode_static"));
   EXPECT_EQ(find<QSlider>("deng_light_slider")->maximum(), 4);
+  EXPECT_EQ(find<QLabel>("light_mode_source_label")->text(), TextResource::instance().text(QStringLiteral("light_mode_host_text")))
+      << "the program drives the headset's lights: they do not run when it is closed";
 
   modes->setCurrentIndex(3);
   QApplication::processEvents();
