@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/dialog_folders.h"
 #include "ui/skin_loader.h"
 #include "ui/skin_paths.h"
 #include "ui/text_resource.h"
@@ -28,7 +29,8 @@ QIcon thumbnail(const QString& file) {
 CSkinFrame::CSkinFrame(Receiver receiver, QWidget* parent) : QDialog(parent), receiver_(std::move(receiver)) {
   setObjectName(QStringLiteral("SkinFrame"));
   choose_image_file = [this] {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("(*.png) (*.png);;(*.*) (*)"));
+    return QFileDialog::getOpenFileName(this, QString(), dialog_start_folder(DialogFolder::pictures),
+                                        QStringLiteral("(*.png) (*.png);;(*.*) (*)"));
   };
   choose_colour = [this](QColor initial) -> std::optional<QColor> {
     const QColor c = QColorDialog::getColor(initial, this);

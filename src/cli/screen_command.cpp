@@ -98,7 +98,7 @@ int run_import(const ScreenCommandArgs& args, std::ostream& out, std::ostream& e
 int run_list(std::ostream& out) {
   ScreenFrameStore store = frame_store();
   const LoadedFrames loaded = store.load(kStoredScreen);
-  if (loaded.recovered) out << "(the stored frame list was missing or broken; the shipped one replaced it)\n";
+  if (loaded.recovered) out << "(the stored frame list was broken; the shipped one replaced it)\n";
   for (size_t i = 0; i < loaded.frames.size(); ++i) {
     const ScreenFrame& f = loaded.frames[i];
     out << "frame " << i << "  pen " << hex_colour(f.pen) << "  background " << hex_colour(f.background) << "  "

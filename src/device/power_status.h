@@ -17,6 +17,11 @@ struct PowerDisplay {
   std::optional<std::string> status_image;    // unknown charging states keep the picture
   std::optional<std::string> phone_text_key;  // mouse pads only
   std::optional<std::string> phone_image;
+  // Language keys: what the card shows (a device's battery, or the phone on
+  // a pad), its tooltip, and the charging state's words (none for an unknown state).
+  std::string title_key;
+  std::string tooltip_key;
+  std::optional<std::string> status_text_key;
 };
 
 // `kind_code` is the page's kind: 1 keyboard, 2 mouse, 3 mouse pad.

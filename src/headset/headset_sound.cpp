@@ -172,8 +172,10 @@ void HeadsetSound::Start(std::unique_ptr<HeadsetConfigLibrary> library) {
 
   // Every property the page uses exists afterwards: one that does not read is set to 0.
   {
-    std::string ignored;
-    if (!read_text(output_, hp::surround_enable, ignored)) {
+    std::string surround;
+    if (read_text(output_, hp::surround_enable, surround)) {
+      surround_on_ = to_int(surround) != 0;
+    } else {
       write_int(output_, hp::surround_enable, 0);
       write_int(output_, hp::surround, 0, kSurroundSelector);
     }
@@ -244,6 +246,13 @@ void HeadsetSound::LoadFromProfile() {
   write_int(microphone_, hp::magic_enable, stages_.magic_enable ? 1 : 0);
   if (stages_.magic_type >= 1 && stages_.magic_type <= kMagicVoiceCount)
     write_int(microphone_, hp::magic_selection, stages_.magic_type - 1);
+}
+
+int HeadsetSound::SetSurround(bool on) {
+  if (!surround_settable()) return 0;
+  if (write_int(output_, hp::surround_enable, on ? 1 : 0) != 1) return 0;
+  surround_on_ = on;
+  return 1;
 }
 
 int HeadsetSound::write_bands() {

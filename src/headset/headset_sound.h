@@ -72,6 +72,9 @@ class HeadsetSound {
   int SetMonitorMuted(bool muted);
   int SetMagicEnabled(bool on);
   int SelectMagicVoice(int voice);
+  // Virtual surround of the headphones: on or off on the chip (which keeps
+  // it; the profile has no place for it). 0 when the chip refused it.
+  int SetSurround(bool on);
 
   // --- What the page shows.
   const HeadsetSystemSetStages& stages() const { return stages_; }
@@ -85,6 +88,9 @@ class HeadsetSound {
   const std::string& monitor_db() const { return monitor_db_; }
   const std::array<std::string, 3>& mic_range() const { return mic_range_; }  // max, min, step
   bool monitor_available() const { return monitor_available_; }
+  // The chip offers virtual surround and the program can switch it.
+  bool surround_settable() const { return active_ && (features() & headset_feature::surround) != 0; }
+  bool surround_on() const { return surround_on_; }
   // Feature bits of both endpoints (headset_feature); all of them while no
   // chip layer answers, so the page offers everything on stored values.
   int32_t features() const;
@@ -116,6 +122,7 @@ class HeadsetSound {
   SupportFeature microphone_support_{};
   bool support_known_ = false;
   bool monitor_available_ = false;
+  bool surround_on_ = false;
   HeadsetSystemSetStages stages_{};
   std::array<int, kEqBandCount> bands_{};
   std::vector<std::string> custom_names_;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "profile/profile_kind.h"
+
 namespace corvane {
 namespace {
 
@@ -51,7 +53,15 @@ void CTarnHS6533Device::RefreshPage() {
   if (headset_view_) headset_view_->refresh_sound();
 }
 
-void CTarnHS6533Device::ReadProfileValues(bool /*reload*/) { sound_.LoadFromProfile(); }
+void CTarnHS6533Device::ReadProfileValues(bool /*reload*/) {
+  sound_.LoadFromProfile();
+  if (lists_.mode_values.empty()) BuildDeviceLists();
+  ClampLightParams(lists_.mode_values.size());
+}
+
+void CTarnHS6533Device::BuildDeviceLists() {
+  corvane::BuildDeviceLists(lists_, DeviceListFilesFor(profile_kind(), DeviceFolderOf(profile_kind()), ModeListPath()));
+}
 
 void CTarnHS6533Device::SetLedColour(size_t index, LedColour colour) {
   LitDevice::SetLedColour(index, colour);

@@ -51,12 +51,19 @@ class CTarnHS6533Device : public LitDevice {
   HeadsetSound& sound() { return sound_; }
   CHs6533Profiledata& headset_profile() { return static_cast<CHs6533Profiledata&>(profile()); }
   void set_headset_view(HeadsetView* view) { headset_view_ = view; }
+  // The headset's lighting modes, as the lighting panel offers them.
+  void BuildDeviceLists() override;
+  const DeviceLists& LightModeLists() override {
+    if (lists_.mode_values.empty()) BuildDeviceLists();
+    return lists_;
+  }
 
  protected:
   void ReadProfileValues(bool reload) override;
 
  private:
   HeadsetSound sound_;
+  DeviceLists lists_;
   HeadsetView* headset_view_ = nullptr;
   HeadsetLedSender led_sender_;
   bool leds_pending_ = true;

@@ -94,22 +94,20 @@ bool ScreenFrameStore::recover(Json::Value& document) {
     document = Json::Value(Json::objectValue);
     document["Frame"] = Json::Value(Json::arrayValue);
   }
-  bool ok = JsonFile::Write(document, json_path());
+  // What cannot be written now is tried again at the next load.
+  JsonFile::Write(document, json_path());
   const Json::Value& list = document["Frame"];
   make_folder(device_folder_ / kScreenFrameFolder);
   for (Json::ArrayIndex i = 0; i < list.size() && i < kMaxStoredFrames; ++i) {
-    if (!fs::exists(bitmap_path(i), ec)) ok = copy_file_atomically(default_folder_ / kDefaultFrameBitmap, bitmap_path(i)) && ok;
+    if (!fs::exists(bitmap_path(i), ec)) copy_file_atomically(default_folder_ / kDefaultFrameBitmap, bitmap_path(i));
   }
-  return ok;
+  return existed;
 }
 
 LoadedFrames ScreenFrameStore::load(const ScreenGeometry& g) {
   LoadedFrames out;
   Json::Value document = read_document();
-  if (document.isNull()) {
-    recover(document);
-    out.recovered = true;
-  }
+  if (document.isNull()) out.recovered = recover(document);
   const Json::Value* list = json::find_array(document, "Frame");
   const size_t count = list ? std::min<size_t>(list->size(), kMaxStoredFrames) : 0;
   for (size_t i = 0; i < count; ++i) {

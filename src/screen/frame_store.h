@@ -24,7 +24,8 @@ inline constexpr size_t kMaxStoredFrames = kAnimationModeFrameLimit;
 
 struct LoadedFrames {
   std::vector<ScreenFrame> frames;  // at least one
-  // The JSON was missing or broken and the shipped copy took its place.
+  // The JSON was broken: it is kept as the backup and the shipped copy took
+  // its place. A missing JSON (the first use) is no recovery.
   bool recovered = false;
   // The picture plug-in could not be loaded: the frames are blanks standing
   // in for bitmaps that were not read, and must not be saved or sent.
@@ -59,6 +60,7 @@ class ScreenFrameStore {
 
  private:
   Json::Value read_document() const;
+  // Puts the shipped list in place; true when a file that was there is now the backup.
   bool recover(Json::Value& document);
 
   std::filesystem::path device_folder_;

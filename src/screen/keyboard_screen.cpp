@@ -115,6 +115,7 @@ ScreenOutcome KeyboardScreen::save_frame() {
   if (access_.store_frame_interval) access_.store_frame_interval(interval());
   if (!ok) return {-1, kSaveFailed};
   unsaved_import_ = false;
+  editor_.mark_saved();
   return {1, kSaved};
 }
 
@@ -126,6 +127,7 @@ ScreenOutcome KeyboardScreen::save_all_frames() {
   if (access_.store_frame_interval) access_.store_frame_interval(interval());
   if (!ok) return {-1, kSaveFailed};
   unsaved_import_ = false;
+  editor_.mark_saved();
   return {1, kSaved};
 }
 
@@ -194,7 +196,11 @@ ScreenOutcome KeyboardScreen::start_upload(std::vector<ScreenFrame> frames, bool
   job.interval_ms = interval();
   std::weak_ptr<char> alive = alive_;
   auto done = [this, alive, save_after, finished = std::move(finished)](int r) {
-    if (!alive.expired() && save_after && r == result::kSuccess && open_) store_.save_all(frames_);
+    // What was uploaded and saved is no unsaved change any more.
+    if (!alive.expired() && save_after && r == result::kSuccess && open_ && store_.save_all(frames_)) {
+      unsaved_import_ = false;
+      editor_.mark_saved();
+    }
     if (finished) finished(r);
   };
   if (!uploader_.start(*access_.link, std::move(job), std::move(progress), std::move(done)))

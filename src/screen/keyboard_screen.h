@@ -72,8 +72,9 @@ class KeyboardScreen {
   int screen_mode() const { return screen_mode_; }
   void set_screen_mode(int mode) { screen_mode_ = mode; }
   int frame_limit() const { return mode_frame_limit(screen_mode_); }
-  // An import that was not saved since, or strokes that can be undone.
-  bool unsaved() const { return unsaved_import_ || editor_.can_undo(); }
+  // An import that was not saved since, or strokes (or undos) since the
+  // frame was saved.
+  bool unsaved() const { return unsaved_import_ || editor_.changed_since_saved(); }
   void forget_unsaved();
 
   ScreenOutcome select_frame(int index);

@@ -23,6 +23,7 @@ void ScreenEditor::paint(ScreenFrame& f, int x, int y) const {
 void ScreenEditor::begin_stroke(ScreenFrame& frame, int x, int y) {
   if (history_.size() >= kUndoHistoryLimit) history_.pop_front();
   history_.push_back({frame.pixels, frame.set});
+  ++since_saved_;
   in_stroke_ = true;
   paint(frame, x, y);
 }
@@ -39,6 +40,7 @@ bool ScreenEditor::undo(ScreenFrame& frame) {
     frame.set = std::move(last.set);
   }
   history_.pop_back();
+  if (--since_saved_ < 0) undone_past_saved_ = true;
   in_stroke_ = false;
   return true;
 }

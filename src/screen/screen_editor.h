@@ -36,7 +36,15 @@ class ScreenEditor {
   void reset() {
     history_.clear();
     in_stroke_ = false;
+    mark_saved();
   }
+  // The frame was saved as it is now; undo stays possible.
+  void mark_saved() {
+    since_saved_ = 0;
+    undone_past_saved_ = false;
+  }
+  // Strokes made or undone since the frame was selected or saved.
+  bool changed_since_saved() const { return since_saved_ != 0 || undone_past_saved_; }
 
  private:
   struct Snapshot {
@@ -49,6 +57,10 @@ class ScreenEditor {
   int brush_ = 1;
   bool in_stroke_ = false;
   std::deque<Snapshot> history_;
+  // Strokes since the saved picture, less the undos (negative: undone past it).
+  long since_saved_ = 0;
+  // An undo went back past the saved picture: new strokes do not lead back to it.
+  bool undone_past_saved_ = false;
 };
 
 }  // namespace corvane

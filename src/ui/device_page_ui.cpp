@@ -74,10 +74,12 @@ void CDevicePageUI::showEvent(QShowEvent* event) {
   if (device_ != nullptr) device_->request_lighting_tick();
 }
 
-void CDevicePageUI::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && device_ != nullptr && isActiveWindow())
+bool CDevicePageUI::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::WindowActivate || type == QEvent::ActivationChange) && device_ != nullptr && isActiveWindow())
     device_->request_lighting_tick();
+  return handled;
 }
 
 void CDevicePageUI::show_function(int type) {

@@ -56,9 +56,11 @@ class CDevicePageUI : public QWidget, public DeviceView {
   void pageRefreshed();
 
  protected:
-  // Shown, or the window became active: the lighting tick may have keys to paint again.
+  // Shown, or the window became active: the lighting tick may have keys to
+  // paint again. A page is a child of the window: Qt tells it of the
+  // window's activation by WindowActivate, not ActivationChange.
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void show_summary();

@@ -12,6 +12,7 @@ namespace corvane {
 CMpDevicePowerUI::CMpDevicePowerUI(QWidget* parent) : QWidget(parent) {}
 
 void CMpDevicePowerUI::bind() {
+  title_ = findChild<QLabel*>(QStringLiteral("device_power_title"));
   value_ = findChild<QLabel*>(QStringLiteral("device_power_value"));
   ring_ = findChild<CCircleProgressUI*>(QStringLiteral("device_Power_progress"));
   status_ = findChild<QLabel*>(QStringLiteral("device_power_status"));
@@ -31,6 +32,10 @@ void CMpDevicePowerUI::ShowStatus(const std::array<uint8_t, 6>& status) {
   has_status_ = true;
   if (container_ != nullptr) container_->setVisible(true);
   if (value_ != nullptr) value_->setText(QString::fromStdString(shown.value_text));
+  title_key_ = QString::fromStdString(shown.title_key);
+  tooltip_key_ = QString::fromStdString(shown.tooltip_key);
+  if (shown.status_text_key) status_key_ = QString::fromStdString(*shown.status_text_key);
+  retranslate();
   if (ring_ != nullptr) {
     ring_->set_value(shown.ring_value);
     ring_->setVisible(true);
@@ -56,6 +61,9 @@ void CMpDevicePowerUI::ShowStatus(const std::array<uint8_t, 6>& status) {
 
 void CMpDevicePowerUI::retranslate() {
   if (phone_ != nullptr && !phone_key_.isEmpty()) phone_->setText(tr_key(phone_key_));
+  if (title_ != nullptr && !title_key_.isEmpty()) title_->setText(tr_key(title_key_));
+  if (container_ != nullptr && !tooltip_key_.isEmpty()) container_->setToolTip(tr_key(tooltip_key_));
+  if (status_ != nullptr && !status_key_.isEmpty()) status_->setToolTip(tr_key(status_key_));
 }
 
 }  // namespace corvane

@@ -1,5 +1,5 @@
-// The power display of a device page: charge text, the ring, the charging
-// picture, the phone on a mouse pad and the wireless mark. Built from
+// The power display of a device page: a title saying whose charge it is,
+// charge text, the ring, the charging picture (its state in words as tooltip), the phone on a mouse pad and the wireless mark. Built from
 // "XML\CustomControlXML\MpDevicePower.xml"; it stays hidden until the device
 // has reported its power once.
 #pragma once
@@ -38,6 +38,7 @@ class CMpDevicePowerUI : public QWidget {
  private:
   int kind_code_ = 0;
   bool has_status_ = false;
+  QLabel* title_ = nullptr;
   QLabel* value_ = nullptr;
   CCircleProgressUI* ring_ = nullptr;
   QLabel* status_ = nullptr;
@@ -48,6 +49,9 @@ class CMpDevicePowerUI : public QWidget {
   QString status_image_;
   QString phone_image_;
   QString phone_key_;
+  QString title_key_;
+  QString tooltip_key_;
+  QString status_key_;
 };
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,7 @@ void apply_one(const TextResource& texts, QWidget* w) {
   if (const QVariant tip = w->property("toolTipKey"); tip.isValid()) w->setToolTip(texts.text(tip.toString()));
   if (const QVariant hint = w->property("placeholderKey"); hint.isValid()) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setPlaceholderText(texts.text(hint.toString()));
+    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setPlaceholderText(texts.text(hint.toString()));
   }
   if (const QVariant title = w->property("windowTitleKey"); title.isValid()) w->setWindowTitle(texts.text(title.toString()));
 }

@@ -74,7 +74,7 @@ TEST(FrameStore, BrokenJsonKeepsTheUsersBitmapsAndABackup) {
 TEST(FrameStore, MissingJsonAndBitmapComeFromTheShippedData) {
   StoreRig rig;
   const LoadedFrames loaded = rig.store.load(kScreen);
-  EXPECT_TRUE(loaded.recovered);
+  EXPECT_FALSE(loaded.recovered) << "the first use is no recovery";
   ASSERT_EQ(loaded.frames.size(), 1u);
   EXPECT_TRUE(fs::exists(rig.store.bitmap_path(0)));
   EXPECT_EQ(testing::ReadText(rig.store.bitmap_path(0)),

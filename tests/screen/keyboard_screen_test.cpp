@@ -177,6 +177,29 @@ TEST(KeyboardScreen, TheKeyboardGetsTheFrameCountAndInterval) {
       << "a whole upload that succeeded is saved";
 }
 
+TEST(KeyboardScreen, ASavedOrWhollyUploadedScreenHasNothingUnsaved) {
+  ScreenRig rig;
+  KeyboardScreen& s = rig.screen();
+  ASSERT_EQ(s.open().result, 1);
+  test::write_png(rig.scratch / "p.png", 16, 9, cv::Scalar(0, 0, 255));
+  ASSERT_EQ(s.import_picture(rig.scratch / "p.png").result, 1);
+  s.editor().begin_stroke(s.selected_frame(), 1, 1);
+  s.editor().end_stroke();
+  ASSERT_TRUE(s.unsaved());
+  rig.upload_block(false);
+  EXPECT_TRUE(s.unsaved()) << "one frame's upload saves nothing";
+  rig.upload_block(true);
+  EXPECT_FALSE(s.unsaved()) << "a whole upload saved the frames";
+  EXPECT_TRUE(s.editor().can_undo()) << "the stroke can still be undone";
+  s.editor().undo(s.selected_frame());
+  EXPECT_TRUE(s.unsaved()) << "undone after the save";
+  s.editor().begin_stroke(s.selected_frame(), 2, 2);
+  s.editor().end_stroke();
+  EXPECT_TRUE(s.unsaved()) << "a new stroke does not lead back to the saved picture";
+  ASSERT_EQ(s.save_all_frames().result, 1);
+  EXPECT_FALSE(s.unsaved()) << "saved";
+}
+
 TEST(KeyboardScreen, ExportWritesTheUploadDataAsHex) {
   ScreenRig rig;
   ASSERT_EQ(rig.screen().open().result, 1);

@@ -114,6 +114,21 @@ TEST(PictureImport, BadFilesGiveAClearErrorAndNoFrames) {
       << "no screen, nothing to import into";
 }
 
+TEST(PictureImport, ATruncatedPngIsRefusedWithoutTheDecodersOwnMessage) {
+  testing::ScratchFolder scratch;
+  const fs::path png = test::write_png(scratch / "whole.png", 64, 64, cv::Scalar(1, 2, 3));
+  const std::string bytes = testing::ReadText(png);
+  test::write_bytes(scratch / "truncated.png", std::string_view(bytes).substr(0, bytes.size() - 20));
+  test::write_bytes(scratch / "trailing.png", bytes + "\n\n");
+  ::testing::internal::CaptureStderr();
+  const PictureRead truncated = read_picture(scratch / "truncated.png", kScreen, true);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(truncated.error, PictureError::unreadable);
+  EXPECT_EQ(said.find("libpng"), std::string::npos) << said;
+  EXPECT_EQ(read_picture(scratch / "trailing.png", kScreen, true).error, PictureError::none)
+      << "bytes after the end chunk do not make a picture unreadable";
+}
+
 TEST(PictureExport, PicturesAndAnimationsAreWrittenWhole) {
   testing::ScratchFolder scratch;
   // What a killed export left (its writer, pid above the kernel's limit, is gone).

@@ -63,6 +63,14 @@ TEST(ScreenCommand, ImportListExportAndUpload) {
   EXPECT_NE(run.err.find("no frame 7"), std::string::npos);
 }
 
+TEST(ScreenCommand, TheFirstListOfANewUserFolderSaysNothingWasRepaired) {
+  DemoScreen demo;
+  const CtlRun run = demo.ctl({"screen", "list"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out.find("replaced"), std::string::npos) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "the shipped frame only: " << run.out;
+}
+
 TEST(ScreenCommand, BadFilesAreRefusedAndTheStoredFramesStay) {
   DemoScreen demo;
   ASSERT_EQ(demo.ctl({"screen", "import", test::write_png(demo.home / "a.png", 10, 10, cv::Scalar(1, 2, 3)).string(),

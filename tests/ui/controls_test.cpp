@@ -11,6 +11,7 @@
 #include "ui/font_table.h"
 #include "ui/function_tabs.h"
 #include "ui/mp_device_power_ui.h"
+#include "ui/skin_paths.h"
 #include "device/power_status.h"
 #include "ui/skin_loader.h"
 #include "ui/text_resource.h"
@@ -79,6 +80,31 @@ TEST(PowerPanel, ShowsItselfWithTheFirstStatusAndKeepsThePictureOfAnUnknownState
   panel->ShowStatus({70, 5, 0, 0, 0, 2});
   EXPECT_EQ(panel->status_image(), QStringLiteral("power/powering.png"));
   EXPECT_EQ(panel->phone_text_key(), QStringLiteral("Phone_type_samsung"));
+}
+
+TEST(PowerPanel, SaysWhoseChargeItShowsAndWhatItsPictureMeans) {
+  ASSERT_TRUE(TextResource::instance().load(skin::folder() + QStringLiteral("/lang/en.json")));
+  struct Case {
+    int kind;
+    const char* title;
+    const char* tip;
+  };
+  for (const Case& c : {Case{3, "Phone charge", "power_phone_tip"}, Case{2, "Battery", "power_battery_tip"}}) {
+    SkinLoader loader;
+    auto* panel = qobject_cast<CMpDevicePowerUI*>(loader.load_layout("XML\\CustomControlXML\\MpDevicePower.xml"));
+    ASSERT_NE(panel, nullptr);
+    std::unique_ptr<QWidget> owner(panel);
+    panel->bind();
+    panel->set_kind_code(c.kind);
+    panel->ShowStatus({80, 1, 0, 0, 0, 2});
+    auto* title = panel->findChild<QLabel*>(QStringLiteral("device_power_title"));
+    ASSERT_NE(title, nullptr) << "the card has a title";
+    EXPECT_EQ(title->text(), QString::fromLatin1(c.title));
+    EXPECT_EQ(panel->findChild<QWidget*>(QStringLiteral("device_power_Layout"))->toolTip(),
+              TextResource::instance().text(QString::fromLatin1(c.tip)));
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("device_power_status"))->toolTip(), QStringLiteral("Charging"));
+  }
+  TextResource::instance().clear();
 }
 
 TEST(CircleProgress, SweepsItsShareOfTheCircle) {

@@ -7,7 +7,11 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/picture_codec_abi.h"
@@ -51,9 +55,27 @@ cv::Mat to_mat(int width, int height, const uint8_t* rgb) {
   return m;
 }
 
+// A PNG cut short: libpng would print its own "libpng error: Read Error"
+// before OpenCV gives up, so such a file is refused unread. A whole PNG ends
+// with its IEND chunk (a few stray bytes after it are allowed).
+bool truncated_png(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[8] = {};
+  if (!file.read(head, sizeof head)) return false;
+  if (std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head) != 0) return false;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  const std::streamoff tail_size = std::min<std::streamoff>(size, 1024);
+  std::vector<char> tail(static_cast<size_t>(tail_size));
+  file.seekg(size - tail_size);
+  if (!file.read(tail.data(), tail_size)) return true;
+  return std::string_view(tail.data(), tail.size()).find("IEND") == std::string_view::npos;
+}
+
 int32_t read_picture(const char* path, const corvane_codec_screen* screen, int32_t rotate,
                      corvane_codec_frame_sink sink, void* context) {
   try {
+    if (truncated_png(path)) return CORVANE_CODEC_UNREADABLE;
     const cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
     if (picture.empty()) return CORVANE_CODEC_UNREADABLE;
     to_screen(picture, *screen, rotate != 0, sink, context);

@@ -259,6 +259,16 @@ void CHeadsetPageUI::build_surround_tab(QWidget* panel) {
   layout->addWidget(text_label("hs_surround_title", content, "subtitle"));
   surround_unsupported_ = unsupported_line("hs_surround_unsupported_text", content);
   layout->addWidget(surround_unsupported_);
+  // One switch, with what it does beside it.
+  surround_box_ = new QWidget(content);
+  auto* box = new QVBoxLayout(surround_box_);
+  box->setContentsMargins(0, 0, 0, 0);
+  surround_ = new QCheckBox(surround_box_);
+  surround_->setObjectName(QStringLiteral("hs_surround_check"));
+  surround_->setProperty("textKey", QStringLiteral("hs_surround_enable_text"));
+  box->addWidget(surround_);
+  box->addWidget(text_label("hs_surround_what_text", surround_box_, "caption"));
+  layout->addWidget(surround_box_);
   fill_panel(panel, QStringLiteral("macro_panel"), content);
 }
 
@@ -280,7 +290,12 @@ void CHeadsetPageUI::show_sound() {
   mic_mute_->setVisible((f & headset_feature::mic_mute) != 0);
   offer(monitor_box_, monitor_unsupported_, (f & headset_feature::monitor) != 0 && (!s.active() || s.monitor_available()));
   offer(magic_box_, magic_unsupported_, (f & headset_feature::voice_changer) != 0);
-  surround_unsupported_->setVisible((f & headset_feature::surround) == 0);
+  // Surround: its tab only while the chip can switch it.
+  const bool surround = s.surround_settable();
+  surround_box_->setVisible(surround);
+  surround_unsupported_->setVisible(!surround);
+  set_checked(surround_, s.surround_on());
+  if (auto* tab = page_->findChild<QWidget*>(QStringLiteral("Virtual7.1_Op_tab"))) tab->setVisible(surround);
   chip_line_->setVisible(!s.active());
 
   for (int n = 1; n <= kCustomEqType; ++n) set_checked(presets_[static_cast<size_t>(n - 1)], st.eq_type == n);
@@ -367,6 +382,8 @@ bool CHeadsetPageUI::notify(const QString& type, const QString& name, int number
     s.SetMonitorLevel(monitor_level_->value());
   } else if (name == QLatin1String("magic_enable_option")) {
     s.SetMagicEnabled(magic_enable_->isChecked());
+  } else if (name == QLatin1String("hs_surround_check")) {
+    s.SetSurround(surround_->isChecked());
   } else if (name.startsWith(QLatin1String("magic_option_"))) {
     if (!checked) return true;
     s.SelectMagicVoice(number);

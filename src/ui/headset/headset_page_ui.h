@@ -2,7 +2,8 @@
 // ten band sliders, custom equalisers, microphone and monitoring) in the
 // page's "keys_panel", the voice changer in "other_panel" and the surround
 // tab's "macro_panel". Controls the headset's sound layer cannot drive are
-// hidden, with one line saying why. It handles its controls' notifications
+// hidden, with one line saying why; the surround tab itself is hidden when
+// the chip offers no surround to switch. It handles its controls' notifications
 // by name (headset_routes.h).
 #pragma once
 
@@ -83,6 +84,8 @@ class CHeadsetPageUI : public QObject, public HeadsetView {
   QWidget* magic_layout_ = nullptr;
   std::array<QRadioButton*, kMagicVoiceCount> voices_{};
   QLabel* surround_unsupported_ = nullptr;
+  QWidget* surround_box_ = nullptr;
+  QCheckBox* surround_ = nullptr;
   QLabel* chip_line_ = nullptr;
 };
 

@@ -13,7 +13,7 @@ struct HeadsetRoute {
   bool prefix;  // the name is a prefix followed by a number
 };
 
-inline constexpr std::array<HeadsetRoute, 11> kHeadsetRoutes{{
+inline constexpr std::array<HeadsetRoute, 12> kHeadsetRoutes{{
     {"selectchanged", "6533_eq_option_", true},
     {"valuechanged", "6533_eq_hz_slider_", true},
     {"itemselect", "custom_eq_name_combo", false},
@@ -25,6 +25,7 @@ inline constexpr std::array<HeadsetRoute, 11> kHeadsetRoutes{{
     {"valuechanged", "6533_MicMoniter_slider", false},
     {"click", "magic_enable_option", false},
     {"selectchanged", "magic_option_", true},
+    {"click", "hs_surround_check", false},
 }};
 
 }  // namespace corvane

@@ -123,6 +123,11 @@ CKeySetControlUI::CKeySetControlUI(const std::array<bool, kFunctionCount>& offer
 
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(8);
+  // What the last save or apply did, beside the buttons, so that neither passes unseen.
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("keyset_status_label"));
+  status_->setProperty("role", QStringLiteral("caption"));
+  buttons->addWidget(status_);
   buttons->addStretch(1);
   default_ = keyed_button("key_butt_keydefalut", kb_text::button_default, kb_text::button_default_tip, this);
   cancel_ = keyed_button("key_butt_keycancel", kb_text::button_cancel, {}, this);
@@ -155,7 +160,9 @@ QWidget* CKeySetControlUI::build_page(int function) {
   using namespace kb_text;
   switch (function) {
     case kFunctionDefault:
-      layout->addWidget(text_label(default_hint, page));
+      default_hint_ = text_label(default_hint, page);
+      default_hint_->setWordWrap(true);
+      layout->addWidget(default_hint_);
       break;
     case kFunctionMouseButton: {
       const auto names = names_of(kMouseButtonFunctions);
@@ -246,6 +253,10 @@ QWidget* CKeySetControlUI::build_page(int function) {
     case kFunctionSystem: {
       const auto names = names_of(kSystemFunctions);
       system_ = keyed_combo("keyset_system_combo", names, page);
+      // Nothing is chosen until the user chooses: a slip must not make a key power the computer off.
+      system_->setPlaceholderText(key_text(system_hint));
+      system_->setProperty("placeholderKey", qs(system_hint));
+      system_->setCurrentIndex(-1);
       layout->addWidget(row(page, {system_}));
       break;
     }
@@ -368,6 +379,8 @@ void CKeySetControlUI::set_state(const KeyPanelState& s) {
 void CKeySetControlUI::show_code(AssignmentCode code) {
   KeyPanelState s = state();
   record_.current = show_panel_code(s, code, record_.fallback, core_translate, offered_);
+  // A key without a system function shows no system key chosen.
+  if (s.function != kFunctionSystem) s.system = -1;
   set_state(s);
 }
 
@@ -397,7 +410,33 @@ AssignmentCode CKeySetControlUI::read_code() {
 }
 
 void CKeySetControlUI::set_change_buttons_enabled(bool on) {
-  for (QPushButton* b : {save_, cancel_, apply_}) b->setEnabled(on);
+  for (QPushButton* b : {save_, cancel_}) b->setEnabled(on);
+  apply_->setEnabled(unapplied_);
+}
+
+void CKeySetControlUI::set_unapplied(bool waiting) {
+  unapplied_ = waiting;
+  apply_->setEnabled(waiting);
+}
+
+void CKeySetControlUI::saved(bool changed, bool waiting) {
+  set_unapplied(waiting);
+  status_->setProperty("textKey", qs(changed || waiting ? kb_text::saved_status : kb_text::unchanged_status));
+  status_->setText(key_text(status_->property("textKey").toString().toStdString()));
+}
+
+void CKeySetControlUI::applied(bool written) {
+  if (written) set_unapplied(false);
+  apply_->setEnabled(unapplied_);
+  status_->setProperty("textKey", qs(written ? kb_text::applied_status : kb_text::not_applied_status));
+  status_->setText(key_text(status_->property("textKey").toString().toStdString()));
+}
+
+QString CKeySetControlUI::status_text() const { return status_->text(); }
+
+void CKeySetControlUI::set_default_hint(std::string_view key) {
+  default_hint_->setProperty("textKey", qs(key));
+  default_hint_->setText(key_text(key));
 }
 
 void CKeySetControlUI::reset_after_profile_reset() {

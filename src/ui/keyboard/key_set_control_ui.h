@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,21 @@ class CKeySetControlUI : public QWidget {
   // Controls -> code; the record's code becomes it (edits corrected in place).
   AssignmentCode read_code();
 
-  // The three buttons that act on a pending change. Save and cancel also
-  // come on when the user changes a control of the panel.
+  // Save and cancel act on a change in the panel; they also come on when the
+  // user changes a control of the panel. Apply is lit only while saved keys
+  // wait to be written (set_unapplied).
   void set_change_buttons_enabled(bool on);
+  void set_unapplied(bool waiting);
+  bool unapplied() const { return unapplied_; }
+  // What a save did: `changed` when the key took another function than it
+  // had; `waiting` when saved keys now wait for Apply. The panel says so.
+  void saved(bool changed, bool waiting);
+  // An apply ended: `written` when the device took the saved keys.
+  void applied(bool written);
+  // The line under the buttons (empty before any save or apply).
+  QString status_text() const;
+  // The default function's line names the device ("...when the mouse was new").
+  void set_default_hint(std::string_view key);
   // After a reset to the default profile: the auto-fire edits get "50" and
   // "2", the panel body is hidden and the change buttons are disabled.
   void reset_after_profile_reset();
@@ -118,6 +131,9 @@ class CKeySetControlUI : public QWidget {
   QPushButton* cancel_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* apply_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* default_hint_ = nullptr;
+  bool unapplied_ = false;
   bool capturing_ = false;
 };
 

@@ -122,6 +122,12 @@ void CKeyboardPageUI::refresh_keyboard(CTarnKeyboardDevice& device, bool after_r
   system_->clear_repeat_input();
   const int selected = device.selected_key();
   if (selected >= 0 && static_cast<size_t>(selected) < device.key_list().size()) select_key(selected);
+  // A profile load replaced the list and wrote it: nothing waits for Apply.
+  // Any other refresh leaves saved keys waiting.
+  if (!panel_->unapplied() || device.key_list() != saved_keys_) {
+    written_keys_ = device.key_list();
+    panel_->set_unapplied(false);
+  }
   if (after_reset) panel_->reset_after_profile_reset();
 }
 
@@ -158,9 +164,12 @@ void CKeyboardPageUI::apply_keys() {
     // stays unapplied and can be written again.
     if (ask_ && ask_(qs(profile_text::kDeviceWriteFailed)) == 1) return apply_keys();
     panel_->set_change_buttons_enabled(true);
+    panel_->applied(false);
     return;
   }
   panel_->set_change_buttons_enabled(false);
+  if (outcome.table_written) written_keys_ = device_.key_list();
+  panel_->applied(outcome.table_written);
 }
 
 bool CKeyboardPageUI::system_control(const QString& name, bool checked) {
@@ -203,9 +212,13 @@ bool CKeyboardPageUI::notify(const QString& type, const QString& name, int numbe
   if (type == QLatin1String("click")) {
     if (name == QLatin1String("key_butt_keysave")) {
       if (!panel_->has_key()) return true;
-      device_.StoreKeyCode(device_.selected_key(), panel_->read_code());
+      const int key = device_.selected_key();
+      const std::vector<KeyAssignRecord> before = device_.key_list();
+      device_.StoreKeyCode(key, panel_->read_code());
       refresh_key_buttons(device_);
       panel_->set_change_buttons_enabled(true);
+      panel_->saved(device_.key_list() != before, device_.key_list() != written_keys_);
+      saved_keys_ = device_.key_list();
     } else if (name == QLatin1String("key_butt_keydefalut")) {
       if (!panel_->has_key()) return true;
       panel_->show_default();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "keyboard/keyboard_device.h"
 
@@ -74,6 +75,10 @@ class CKeyboardPageUI : public QObject, public KeyboardView {
   CKeySetControlUI* panel_ = nullptr;
   CKeyboardSystemUI* system_ = nullptr;
   CMacroControlUI* macro_ = nullptr;
+  // The key list as the keyboard last took it (or the profile load gave it):
+  // Apply is lit only while the device's list differs from it.
+  std::vector<KeyAssignRecord> written_keys_;
+  std::vector<KeyAssignRecord> saved_keys_;  // the list after the last save
 };
 
 }  // namespace corvane

@@ -54,7 +54,8 @@ CLightControlUI* CLightControlUI::build_for(CDevicePageUI* page, CTarnUSBDevice*
   auto* lit = dynamic_cast<LitDevice*>(device);
   if (page == nullptr || lit == nullptr) return nullptr;
   const int kind = KindInfo(lit->profile_kind()).kind_code;
-  if (kind != lighting::kKeyboardKindCode && kind != lighting::kMouseKindCode && kind != lighting::kMousePadKindCode)
+  if (kind != lighting::kKeyboardKindCode && kind != lighting::kMouseKindCode && kind != lighting::kMousePadKindCode &&
+      kind != lighting::kHeadsetKindCode)
     return nullptr;
   QWidget* panel = page->findChild<QWidget*>(QStringLiteral("lighting_panel"));
   if (panel == nullptr) return nullptr;
@@ -338,8 +339,9 @@ void CLightControlUI::apply_rules(int mode) {
   second_direction_->setText(key_text(s.second_direction_text));
   same_mode_->setVisible(false);
   if (lighting::same_mode_shown(kind_code_, mode, same_mode_available_)) same_mode_->setVisible(true);
-  mode_source_->setText(key_text(lighting::host_driven_mode(kind_code_, mode) ? "light_mode_host_text"
-                                                                                : "light_mode_device_text"));
+  // The headset has no effects of its own: the program drives its lights in every mode.
+  const bool host_driven = kind_code_ == lighting::kHeadsetKindCode || lighting::host_driven_mode(kind_code_, mode);
+  mode_source_->setText(key_text(host_driven ? "light_mode_host_text" : "light_mode_device_text"));
 }
 
 void CLightControlUI::show_colour(uint8_t red, uint8_t green, uint8_t blue) {

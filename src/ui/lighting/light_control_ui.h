@@ -1,4 +1,4 @@
-// The Lighting tab of the keyboard, mouse and mouse-pad pages: the device's
+// The Lighting tab of every device page (keyboard, mouse, mouse pad, headset): the device's
 // mode list, brightness and speed with their ranges and values, direction,
 // multicolour, the colour edits, the palette and the colour button, and the
 // keyboard's sub-mode and key colour group. The rule table decides which of
@@ -41,8 +41,8 @@ class CLightControlUI : public QWidget {
   // Asks the user for a colour, starting from the current one; nullopt when cancelled.
   using ColourChooser = std::function<std::optional<QColor>(const QColor&)>;
 
-  // Builds the panel into the page's "lighting_panel" for a keyboard, mouse
-  // or mouse pad; nullptr for other devices or a page without the panel.
+  // Builds the panel into the page's "lighting_panel" of a lit device;
+  // nullptr for other devices or a page without the panel.
   static CLightControlUI* build_for(CDevicePageUI* page, CTarnUSBDevice* device, MainLoop& loop,
                                     ColourChooser chooser);
 

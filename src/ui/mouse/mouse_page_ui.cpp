@@ -225,6 +225,7 @@ void CMousePageUI::build_key_tab(QWidget* panel) {
   }
   layout->addWidget(list);
   panel_ = new CKeySetControlUI(kMouseFunctions, content);
+  panel_->set_default_hint(kb_text::default_hint_mouse);
   layout->addWidget(panel_);
   add_to_panel(panel, {"keys_panel_title", "keys_panel_text"}, content);
 }
@@ -255,6 +256,12 @@ void CMousePageUI::refresh_mouse(CTarnMouseDevice& device) {
   show_buttons();
   const int selected = device_.selected_button();
   if (selected >= 0) select_button(selected);
+  // A profile load replaced the list and wrote it: nothing waits for Apply.
+  // Any other refresh leaves saved keys waiting.
+  if (!panel_->unapplied() || device_.key_list() != saved_keys_) {
+    written_keys_ = device_.key_list();
+    panel_->set_unapplied(false);
+  }
 }
 
 void CMousePageUI::show_stages() {
@@ -423,9 +430,12 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
     store_pointer();
   } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_keysave")) {
     if (!panel_->has_key()) return true;
+    const std::vector<KeyAssignRecord> before = device_.key_list();
     device_.StoreKeyCode(device_.selected_button(), panel_->read_code());
     show_buttons();
     panel_->set_change_buttons_enabled(true);
+    panel_->saved(device_.key_list() != before, device_.key_list() != written_keys_);
+    saved_keys_ = device_.key_list();
   } else if (type == QLatin1String("click") && name == QLatin1String("key_butt_keydefalut")) {
     if (!panel_->has_key()) return true;
     panel_->show_default();
@@ -443,6 +453,8 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
       } else {
         report(r);
       }
+      if (r == result::kSuccess) written_keys_ = device_.key_list();
+      panel_->applied(r == result::kSuccess);
       show_buttons();
     }));
   } else if (is("click", "key_") && number >= 0) {

@@ -102,6 +102,10 @@ class CMousePageUI : public QObject, public MouseView {
   QCheckBox* precision_ = nullptr;
   std::vector<QPushButton*> buttons_;
   CKeySetControlUI* panel_ = nullptr;
+  // The button list as the mouse last took it: Apply is lit only while the
+  // device's list differs from it.
+  std::vector<KeyAssignRecord> written_keys_;
+  std::vector<KeyAssignRecord> saved_keys_;  // the list after the last save
   CShootControlUI* shoot_ = nullptr;
   CMacroControlUI* macro_ = nullptr;
 };

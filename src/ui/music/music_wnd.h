@@ -1,5 +1,7 @@
 // The music style window: four named colour styles, one tab each with its
-// name edit, and red/green/blue sliders for the selected style's colour.
+// name edit, and red/green/blue sliders with their values for the selected
+// style's colour. A style that keeps its default name shows that name in
+// the interface language; the file keeps the default name as it stands.
 // "okbtn" saves the edited set and closes; when it could not be saved the
 // window stays open with its values. "closebtn" drops the set.
 #pragma once
@@ -12,6 +14,7 @@
 #include "lighting/music/audio_style_file.h"
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QSlider;
 
@@ -37,12 +40,16 @@ class MusicWnd : public QDialog {
  private:
   void select(size_t style);
   void show_colour();
+  // The style's name as the window shows it, on its tab and in its edit.
+  QString shown_name(size_t style) const;
+  void show_name_on_tab(size_t style);
 
   lighting::music::AudioStyleSet styles_;
   SaveStyles save_;
   std::array<QAbstractButton*, 4> tabs_{};
   std::array<QLineEdit*, 4> names_{};
   std::array<QSlider*, 3> sliders_{};
+  std::array<QLabel*, 3> values_{};
 };
 
 }  // namespace corvane

@@ -22,6 +22,7 @@
 #include "keyboard/keyboard_device.h"
 #include "screen/keyboard_screen.h"
 #include "ui/device_page_ui.h"
+#include "ui/dialog_folders.h"
 #include "ui/colour_picker/colour_select_wnd.h"
 #include "ui/device_profile_ui.h"
 #include "ui/screen/screen_editor_ui.h"
@@ -102,8 +103,9 @@ CScreenPanelUI::CScreenPanelUI(CTarnKeyboardDevice& device, MessageSink show_mes
   setObjectName(QStringLiteral("screen_panel_ui"));
   choose_colour_ = [this](const QColor& current) { return PickColour(this, current); };
   choose_file_ = [this](const QString& title_key, const QString& filter, bool save) {
-    return save ? QFileDialog::getSaveFileName(this, tr_key(title_key), QString(), filter)
-                : QFileDialog::getOpenFileName(this, tr_key(title_key), QString(), filter);
+    const QString folder = dialog_start_folder(DialogFolder::pictures);
+    return save ? QFileDialog::getSaveFileName(this, tr_key(title_key), folder, filter)
+                : QFileDialog::getOpenFileName(this, tr_key(title_key), folder, filter);
   };
   build();
 }

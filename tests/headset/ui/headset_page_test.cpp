@@ -22,6 +22,7 @@
 #include "sim/sim_headset_chip.h"
 #include "ui/device_page_ui.h"
 #include "ui/headset/headset_page_ui.h"
+#include "ui/lighting/light_control_ui.h"
 #include "ui/skin_paths.h"
 #include "ui/text_resource.h"
 
@@ -162,8 +163,63 @@ TEST_F(HeadsetPageTest, WhatTheChipCannotDoIsHiddenWithOneLineSayingWhy) {
   click("magic_Op_tab");
   EXPECT_FALSE(shown("magic_enable_option"));
   EXPECT_TRUE(shown("hs_magic_unsupported_text"));
+  EXPECT_TRUE(find("Virtual7.1_Op_tab")->isHidden()) << "no surround to switch: no surround tab";
+}
+
+TEST_F(HeadsetPageTest, TheSurroundTabSwitchesTheChipsSurroundAndSaysWhatItDoes) {
+  open();  // the simulated chip offers every feature
+  ASSERT_FALSE(find("Virtual7.1_Op_tab")->isHidden());
   click("Virtual7.1_Op_tab");
-  EXPECT_TRUE(shown("hs_surround_unsupported_text"));
+  EXPECT_TRUE(shown("hs_surround_check"));
+  EXPECT_FALSE(shown("hs_surround_unsupported_text"));
+  bool explained = false;
+  for (QLabel* label : find("hs_surround_check")->parentWidget()->findChildren<QLabel*>())
+    explained |= label->property("textKey").toString() == QStringLiteral("hs_surround_what_text") && !label->text().isEmpty();
+  EXPECT_TRUE(explained) << "the tab says what surround does";
+  EXPECT_FALSE(find<QAbstractButton>("hs_surround_check")->isChecked());
+  click("hs_surround_check");
+  EXPECT_EQ(chip("XearSurrHP_Enable"), 1);
+  click("hs_surround_check");
+  EXPECT_EQ(chip("XearSurrHP_Enable"), 0);
+}
+
+TEST_F(HeadsetPageTest, WithoutTheChipLayerThereIsNoSurroundTab) {
+  set_headset_identity(sim_headset_identity());
+  rig = std::make_unique<WindowRig>();
+  ASSERT_TRUE(rig->init());
+  rig->plug(sim_headset_spec());
+  page = rig->window->page_of(rig->entry(kHeadsetKind));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(find("Virtual7.1_Op_tab")->isHidden());
+  EXPECT_FALSE(find("6533_voice_Op_tab")->isHidden()) << "the sound tab works on stored values";
+  set_headset_identity({});
+}
+
+TEST_F(HeadsetPageTest, TheLightingTabHasTheLightingPanelOfEveryOtherKind) {
+  open();
+  click("deng_Op_tab");
+  auto* panel = page->findChild<CLightControlUI*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisibleTo(page));
+  auto* modes = find<QComboBox>("light_combo_modeSelect");
+  ASSERT_EQ(modes->count(), 9) << "the headset's mode list";
+  EXPECT_EQ(modes->itemData(3).toString(), QStringLiteral("light_mode_static"));
+  EXPECT_EQ(find<QSlider>("deng_light_slider")->maximum(), 4);
+  EXPECT_EQ(find<QLabel>("light_mode_source_label")->text(), TextResource::instance().text(QStringLiteral("light_mode_host_text")))
+      << "the program drives the headset's lights: they do not run when it is closed";
+
+  modes->setCurrentIndex(3);
+  QApplication::processEvents();
+  find<QAbstractButton>("color_option_0")->click();
+  const LightInfoRecord record = ui->device().GetLightParams();
+  EXPECT_EQ(record.mode, 3);
+  const Json::Value light = JsonFile::Read(ui->device().profile().ProfilePath())["Device"][0]["LightInfo"];
+  EXPECT_EQ(light["SelectItem"].asInt(), 3);
+  EXPECT_EQ(ui->device().lighting().record().mode, 3) << "the running effect follows the panel";
+  const QColor swatch = QColor::fromRgba(panel->swatch_colour(0));
+  EXPECT_EQ(light["Red"].asInt(), swatch.red());
+  EXPECT_EQ(light["Green"].asInt(), swatch.green());
+  EXPECT_EQ(light["Blue"].asInt(), swatch.blue());
 }
 
 TEST_F(HeadsetPageTest, EveryTextOfThePageExistsInEveryLanguage) {

@@ -22,6 +22,7 @@
 #include "profile/json_file.h"
 #include "ui/device_page_ui.h"
 #include "ui/keyboard/key_cap_label.h"
+#include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/text_resource.h"
 
@@ -177,6 +178,42 @@ TEST_F(KeyboardPageTest, KeyTabAssignsATypedKeyWithAModifier) {
   EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("key_butt_prosave"))->isEnabled());
 }
 
+TEST_F(KeyboardPageTest, SaveAndApplySayWhatTheyDidAndApplyIsLitOnlyWhileSavedKeysWait) {
+  auto* panel = keyboard->key_panel();
+  auto* apply = find<QAbstractButton>(QStringLiteral("key_butt_prosave"));
+  const auto text = [](const char* key) { return TextResource::instance().text(QString::fromLatin1(key)); };
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_%1").arg(kPositionA));
+  EXPECT_FALSE(apply->isEnabled());
+  EXPECT_TRUE(panel->status_text().isEmpty());
+
+  // The system function chooses no system key by itself: saving it changes nothing.
+  choose(QStringLiteral("keyset_function_combo"), kFunctionSystem);
+  EXPECT_EQ(find<QComboBox>(QStringLiteral("keyset_system_combo"))->currentIndex(), -1) << "not \"Power off\"";
+  click(QStringLiteral("key_butt_keysave"));
+  EXPECT_EQ(keyboard->device().key_list()[kPositionA].current, keyboard->device().key_list()[kPositionA].fallback);
+  EXPECT_EQ(panel->status_text(), text("keyset_unchanged_status"));
+  EXPECT_FALSE(apply->isEnabled()) << "nothing to apply";
+  click(QStringLiteral("key_butt_keydefalut"));
+  EXPECT_FALSE(apply->isEnabled()) << "the default shown is not saved yet";
+
+  choose(QStringLiteral("keyset_function_combo"), kFunctionSystem);
+  find<QComboBox>(QStringLiteral("keyset_system_combo"))->setCurrentIndex(1);  // sleep
+  click(QStringLiteral("key_butt_keysave"));
+  EXPECT_EQ(panel->status_text(), text("keyset_saved_status"));
+  EXPECT_TRUE(apply->isEnabled());
+
+  click(QStringLiteral("key_butt_prosave"));
+  EXPECT_EQ(device_key(kPositionA), (std::vector<uint8_t>{0x40, 0x02, 0x00}));
+  EXPECT_EQ(panel->status_text(), text("keyset_applied_status"));
+  EXPECT_FALSE(apply->isEnabled());
+
+  // Another key shows no system key chosen, whatever the last one had.
+  click(QStringLiteral("key_%1").arg(kPositionEsc));
+  choose(QStringLiteral("keyset_function_combo"), kFunctionSystem);
+  EXPECT_EQ(find<QComboBox>(QStringLiteral("keyset_system_combo"))->currentIndex(), -1);
+}
+
 TEST_F(KeyboardPageTest, KeyPickerAssignsKeysTheDesktopKeepsForItself) {
   constexpr int kPickerPrintScreen = 13;
   constexpr int kPickerLeftSuper = 106;
@@ -301,6 +338,7 @@ TEST_F(KeyboardPageTest, ResetHidesThePanelAndRestoresTheKeys) {
   click(QStringLiteral("key_Op_tab"));
   click(QStringLiteral("key_%1").arg(kPositionA));
   choose(QStringLiteral("keyset_function_combo"), kFunctionSystem);
+  find<QComboBox>(QStringLiteral("keyset_system_combo"))->setCurrentIndex(1);  // sleep
   click(QStringLiteral("key_butt_keysave"));
   click(QStringLiteral("key_butt_prosave"));
   ASSERT_EQ(device_key(kPositionA)[0], 0x40);
@@ -342,6 +380,7 @@ TEST_F(KeyboardPageTest, AChangeTheKeyboardDidNotTakeIsToldAndWrittenAgain) {
   click(QStringLiteral("key_Op_tab"));
   click(QStringLiteral("key_%1").arg(kPositionA));
   choose(QStringLiteral("keyset_function_combo"), kFunctionSystem);
+  find<QComboBox>(QStringLiteral("keyset_system_combo"))->setCurrentIndex(1);  // sleep
   click(QStringLiteral("key_butt_keysave"));
   rig.sim.add_fault(locator, SimFault{.kind = SimFault::Kind::no_reply, .frame = 4});  // a key-table chunk
   {

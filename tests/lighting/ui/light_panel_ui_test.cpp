@@ -18,6 +18,8 @@
 #include "lighting/light_change.h"
 #include "profile/json_file.h"
 #include "ui/device_page_ui.h"
+#include "ui/key_lights_ui.h"
+#include "lighting/lighting_thread.h"
 #include "ui/lighting/light_control_ui.h"
 #include "ui/text_resource.h"
 
@@ -211,6 +213,43 @@ TEST_F(LightPanelTest, EveryLanguageNamesEveryModeAndControlOfThePanel) {
     for (const QString& key : keys)
       EXPECT_TRUE(texts.has(key)) << language.file.toStdString() << " lacks " << key.toStdString();
   }
+}
+
+TEST_F(LightPanelTest, AColourChosenInAnotherWindowShowsOnTheKeysWhenTheWindowIsActiveAgain) {
+  rig.window->show();
+  rig.window->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(rig.window->isActiveWindow());
+  CKeyLightsUI* lights = page->key_lights();
+  ASSERT_NE(lights, nullptr);
+  choose_mode(1);  // static: every key in the chosen colour
+  find<QAbstractButton>(QStringLiteral("color_option_0"))->click();
+  const auto show_frames = [&] {
+    panel->device().LightingPass(lighting::steady_ms(), 100);  // the effect steps
+    rig.loop.advance(std::chrono::milliseconds(50));
+    QApplication::processEvents();
+  };
+  show_frames();
+  const QColor first = QColor::fromRgba(panel->swatch_colour(0));
+  ASSERT_EQ(QColor(lights->colours()[0].red, lights->colours()[0].green, lights->colours()[0].blue), first);
+
+  // The colour window takes the activation while the user chooses.
+  QWidget colour_window;
+  colour_window.show();
+  colour_window.activateWindow();
+  QApplication::processEvents();
+  ASSERT_FALSE(rig.window->isActiveWindow());
+  show_frames();  // nothing is painted meanwhile
+  find<QAbstractButton>(QStringLiteral("color_option_2"))->click();
+  const QColor chosen = QColor::fromRgba(panel->swatch_colour(2));
+  ASSERT_NE(chosen, first);
+  colour_window.close();
+  rig.window->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(rig.window->isActiveWindow());
+  show_frames();
+  EXPECT_EQ(QColor(lights->colours()[0].red, lights->colours()[0].green, lights->colours()[0].blue), chosen)
+      << "the keys follow as soon as the window is active again";
 }
 
 TEST_F(LightPanelTest, ALanguageSwitchRenamesTheModesAndMusicStyles) {

@@ -17,6 +17,8 @@
 #include "ui/device_page_ui.h"
 #include "ui/music/music_wnd.h"
 #include "ui/text_resource.h"
+#include "app/language.h"
+#include <QLabel>
 
 namespace corvane {
 namespace {
@@ -75,7 +77,8 @@ TEST_F(MusicWndTest, AcceptedEditsAreSavedToTheUserFileAndCancelledOnesAreNot) {
     EXPECT_EQ(w->size(), QSize(MusicWnd::kWidth, MusicWnd::kHeight));
     EXPECT_EQ(open(), w) << "one window at a time";
     edit(w);
-    EXPECT_EQ(in<QLineEdit>(w, "audio_edit_name1")->text().toStdString(), "第一组");
+    EXPECT_EQ(in<QLineEdit>(w, "audio_edit_name1")->text(), TextResource::instance().text(QStringLiteral("music_style_name_1")))
+        << "the default name, in the interface language";
     in<QAbstractButton>(w, accept ? "okbtn" : "closebtn")->click();
     QApplication::processEvents();
     AudioStyleSet expected = before;
@@ -133,6 +136,49 @@ TEST_F(MusicWndTest, AStyleFileThatCannotBeSavedIsToldAndTheWindowKeepsItsValues
   EXPECT_EQ(rig.window->music_styles(), edited);
   MusicWnd* after = rig.window->music_window();  // closed; deleted when the loop gets to it
   EXPECT_TRUE(after == nullptr || !after->isVisible()) << "and closes the window";
+}
+
+TEST_F(MusicWndTest, DefaultNamesShowInTheInterfaceLanguageAndAreStoredAsTheyStand) {
+  for (const LanguageEntry& language : read_language_list(language_config_path())) {
+    SCOPED_TRACE(language.file.toStdString());
+    rig.window->set_language(language.id);
+    TextResource texts;
+    ASSERT_TRUE(texts.load(language_file_path(language)));
+    MusicWnd* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->styles().names[1], "第二组") << "the shipped file keeps the default names";
+    const QString second = texts.text(QStringLiteral("music_style_name_2"));
+    EXPECT_EQ(in<QLineEdit>(w, "audio_edit_name2")->text(), second);
+    EXPECT_EQ(in<QAbstractButton>(w, "audio_select_tab2")->toolTip(), second) << "the tab carries the style's name";
+    EXPECT_FALSE(in<QAbstractButton>(w, "audio_select_tab2")->text().isEmpty());
+    in<QAbstractButton>(w, "closebtn")->click();
+    QApplication::processEvents();
+  }
+  // A name of the user's own is shown and stored as typed.
+  MusicWnd* w = open();
+  ASSERT_NE(w, nullptr);
+  auto* name = in<QLineEdit>(w, "audio_edit_name4");
+  name->setText(QStringLiteral("Bass"));
+  name->textEdited(name->text());
+  EXPECT_EQ(in<QAbstractButton>(w, "audio_select_tab4")->toolTip(), QStringLiteral("Bass"));
+  in<QAbstractButton>(w, "okbtn")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(lighting::music::ReadAudioStyles(user_file()).names[3], "Bass");
+  EXPECT_EQ(lighting::music::ReadAudioStyles(user_file()).names[1], "第二组") << "an untouched default stays as stored";
+}
+
+TEST_F(MusicWndTest, EverySliderShowsItsValue) {
+  MusicWnd* w = open();
+  ASSERT_NE(w, nullptr);
+  const std::array<const char*, 3> sliders = {"audio_r_slider", "audio_g_slider", "audio_b_slider"};
+  const std::array<const char*, 3> values = {"audio_r_value", "audio_g_value", "audio_b_value"};
+  for (size_t c = 0; c < 3; ++c) {
+    in<QSlider>(w, sliders[c])->setValue(static_cast<int>(17 + c));
+    EXPECT_EQ(in<QLabel>(w, values[c])->text(), QString::number(17 + c));
+  }
+  in<QAbstractButton>(w, "audio_select_tab2")->click();
+  const lighting::Rgb second = w->styles().colours[1];
+  EXPECT_EQ(in<QLabel>(w, "audio_g_value")->text(), QString::number(second.green)) << "a tab shows its colour's values";
 }
 
 TEST_F(MusicWndTest, AProfileResetRestoresTheShippedStyles) {

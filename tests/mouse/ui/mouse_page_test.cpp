@@ -242,6 +242,34 @@ TEST_F(MousePageTest, ButtonsAreAssignedWithTheKeyPanelAndTheLastLeftClickIsKept
   EXPECT_EQ(profile_block()["SystemStages"]["ScorllPage"].asInt(), 1);
 }
 
+TEST_F(MousePageTest, TheButtonPanelSpeaksOfTheMouseAndAppliesOnlyWhatWasSaved) {
+  plug(SimLinkKind::cable);
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_3"));
+  ASSERT_EQ(mouse->device().selected_button(), 3);
+  const QString mouse_hint = TextResource::instance().text(QStringLiteral("keyset_default_hint_mouse"));
+  const QString keyboard_hint = TextResource::instance().text(QStringLiteral("keyset_default_hint"));
+  ASSERT_NE(mouse_hint, keyboard_hint);
+  QStringList texts;
+  for (QLabel* label : mouse->key_panel()->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(mouse_hint));
+  EXPECT_FALSE(texts.contains(keyboard_hint)) << "the mouse page does not speak of the keyboard";
+
+  auto* apply = find<QAbstractButton>(QStringLiteral("key_butt_prosave"));
+  click(QStringLiteral("key_butt_keydefalut"));  // the function the button already has
+  click(QStringLiteral("key_butt_keysave"));
+  EXPECT_FALSE(apply->isEnabled()) << "nothing changed, nothing to apply";
+  EXPECT_EQ(mouse->key_panel()->status_text(), TextResource::instance().text(QStringLiteral("keyset_unchanged_status")));
+  choose_function(kFunctionMedia);
+  click(QStringLiteral("key_butt_keysave"));
+  ASSERT_TRUE(apply->isEnabled());
+  click(QStringLiteral("key_butt_prosave"));
+  EXPECT_EQ(table_entry(3)[0], profile_block()["KeyList"][3]["Assignment"].asInt() >> 16);
+  EXPECT_NE(profile_block()["KeyList"][3]["Assignment"].asInt(), profile_block()["KeyList"][3]["DefaultAssignment"].asInt());
+  EXPECT_FALSE(apply->isEnabled());
+  EXPECT_EQ(mouse->key_panel()->status_text(), TextResource::instance().text(QStringLiteral("keyset_applied_status")));
+}
+
 TEST_F(MousePageTest, RecoilEditorWritesTheGunFileAndTheUploadReachesTheMouse) {
   plug(SimLinkKind::cable);
   click(QStringLiteral("system_Op_tab"));
