@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   using namespace corvane;
   CLI::App app{"corvane-ctl: list, read and configure Corvane devices"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "corvane-ctl " CORVANE_VERSION);
   bool demo = false;
   bool trace = false;
   bool realistic = false;
