@@ -25,6 +25,7 @@ namespace corvane::cli {
 int run_ctl(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
   CLI::App app{"corvane-ctl: list, read and configure Corvane devices"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "corvane-ctl " CORVANE_VERSION);
   bool demo = false;
   bool trace = false;
   bool realistic = false;
