@@ -73,6 +73,7 @@ TEST_F(CtlApp, ValuesOutOfRangeAreRefusedWithTheirRangeAndOneExitCode) {
       {{"frobnicate"}, kExitUsage, "A subcommand is required", nullptr},
       {{"--demo", "macro", "--device", "headset", "list"}, kExitUsage, "headset", nullptr},
       {{"--help"}, kExitOk, "corvane-ctl", nullptr},
+      {{"--version"}, kExitOk, "corvane-ctl " CORVANE_VERSION, nullptr},
   };
   for (const Case& c : cases) {
     std::string line;
