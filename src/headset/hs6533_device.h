@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "device/result_codes.h"
 #include "device/usb_device.h"
 #include "lighting/lit_device.h"
 #include "headset/headset_config_library.h"
@@ -38,6 +39,10 @@ class CTarnHS6533Device : public LitDevice {
   const char* ClassName() const override { return "TarnHS6533Device"; }
   // The sound layer starts once; the profile is loaded and the page refreshed.
   void ReadState() override;
+  // The headset keeps no settings block: its lights follow the lighting
+  // thread's LED reports, so a lighting change has nothing to write and
+  // nothing that can fail here.
+  int WriteConfig() override { return result::kSuccess; }
   void SendLightFrame() override;
   // The headset has no effects of its own: while it is attached and the
   // program drives the lights, every tick may carry changed reports.

@@ -256,6 +256,8 @@ TEST(LightingStream, NoFrameFallsBetweenACommandAndItsReply) {
       streamed.fetch_add(1);
     }
   });
+  // The exchanges start once the stream runs, so that the two overlap.
+  while (streamed.load() == 0) std::this_thread::yield();
   int failures = 0;
   for (int i = 0; i < 300 && failures == 0; ++i) {
     const std::array<uint8_t, 1> value{static_cast<uint8_t>(i)};

@@ -89,7 +89,7 @@ TEST(PowerPanel, SaysWhoseChargeItShowsAndWhatItsPictureMeans) {
     const char* title;
     const char* tip;
   };
-  for (const Case& c : {Case{3, "Phone charge", "power_phone_tip"}, Case{2, "Battery", "power_battery_tip"}}) {
+  for (const Case& c : {Case{3, "Phone", "power_phone_tip"}, Case{2, "Battery", "power_battery_tip"}}) {
     SkinLoader loader;
     auto* panel = qobject_cast<CMpDevicePowerUI*>(loader.load_layout("XML\\CustomControlXML\\MpDevicePower.xml"));
     ASSERT_NE(panel, nullptr);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSlider>
 #include <QThread>
 #include <QVBoxLayout>
@@ -81,8 +82,16 @@ CKeyboardPageUI::CKeyboardPageUI(CDevicePageUI* page, CTarnKeyboardDevice& devic
 }
 
 void CKeyboardPageUI::build_key_tab(QWidget* panel) {
-  auto* content = new QWidget(panel);
+  // The grid keeps every row of keys whole; when the assignment panel below
+  // it needs more height than the window leaves, the tab scrolls up and down.
+  auto* scroll = new QScrollArea(panel);
+  scroll->setObjectName(QStringLiteral("keys_panel_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* content = new QWidget(scroll);
   auto* layout = new QVBoxLayout(content);
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   grid_ = new CKeyGridUI(content);
@@ -90,7 +99,8 @@ void CKeyboardPageUI::build_key_tab(QWidget* panel) {
   layout->addWidget(grid_, 0, Qt::AlignHCenter);
   layout->addWidget(panel_);
   // The tab names the panel; the grid needs the room.
-  fill_panel(panel, {"keys_panel_title", "keys_panel_text"}, content);
+  scroll->setWidget(content);
+  fill_panel(panel, {"keys_panel_title", "keys_panel_text"}, scroll);
 }
 
 void CKeyboardPageUI::build_system_tab(QWidget* panel) {
