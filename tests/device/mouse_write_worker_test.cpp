@@ -176,7 +176,7 @@ struct MouseOnReceiver {
   std::vector<ProfileMessage> messages;  // a profile selection's
 };
 
-struct Outcome {
+struct MouseOutcome {
   std::optional<int> result;
   std::vector<SimReport> frames;
   std::vector<uint8_t> config, key_table, recoil;
@@ -186,10 +186,10 @@ struct Outcome {
   LightInfoRecord light;         // the mouse's lighting record (profile)
   int selected = -1;             // the profile list's selection
   bool device_follows = false;   // the mouse uses the selected profile
-  bool operator==(const Outcome&) const = default;
+  bool operator==(const MouseOutcome&) const = default;
 };
 
-Outcome outcome_of(MouseOnReceiver& m, std::optional<int> result) {
+MouseOutcome outcome_of(MouseOnReceiver& m, std::optional<int> result) {
   return {result,
           m.rig.sim.frames_written(m.receiver),
           m.rig.sim.region(m.id, SimRegion::config),
@@ -203,7 +203,7 @@ Outcome outcome_of(MouseOnReceiver& m, std::optional<int> result) {
           m.mouse().ProfileName() == m.rig.mouse().profiles->SelectedIdentifier()};
 }
 
-Outcome run_here(Write write, const std::function<void(MouseOnReceiver&)>& before) {
+MouseOutcome run_here(Write write, const std::function<void(MouseOnReceiver&)>& before) {
   MouseOnReceiver m(DeviceWorker::Threading::caller);
   before(m);
   const int r = m.write_here(write);
@@ -211,7 +211,7 @@ Outcome run_here(Write write, const std::function<void(MouseOnReceiver&)>& befor
   return outcome_of(m, r);
 }
 
-Outcome run_on_worker(Write write, const std::function<void(MouseOnReceiver&)>& before) {
+MouseOutcome run_on_worker(Write write, const std::function<void(MouseOnReceiver&)>& before) {
   MouseOnReceiver m(DeviceWorker::Threading::own_thread);
   before(m);
   std::optional<int> result;
@@ -254,8 +254,8 @@ TEST(MouseWriteWorker, WritesKeepTheirFramesAndResultsOnTheWorker) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = [&c](MouseOnReceiver& m) { m.rig.sim.set_asleep(m.id, c.asleep); };
-    const Outcome here = run_here(c.write, before);
-    const Outcome worker = run_on_worker(c.write, before);
+    const MouseOutcome here = run_here(c.write, before);
+    const MouseOutcome worker = run_on_worker(c.write, before);
     ASSERT_FALSE(here.frames.empty());
     EXPECT_EQ(worker.frames, here.frames);
     EXPECT_EQ(worker.result, here.result);
@@ -291,8 +291,8 @@ TEST(MouseWriteWorker, WritesWithAFaultAtEveryFrameEndAsOnTheGuiThread) {
       for (const FaultRow& f : fault_table(frame)) {
         SCOPED_TRACE(std::string(w.name) + ", " + fault_trace(f, frame));
         const auto before = [&](MouseOnReceiver& m) { m.rig.sim.add_fault(m.receiver, f.fault); };
-        const Outcome here = run_here(w.write, before);
-        const Outcome worker = run_on_worker(w.write, before);
+        const MouseOutcome here = run_here(w.write, before);
+        const MouseOutcome worker = run_on_worker(w.write, before);
         EXPECT_EQ(worker, here);
         ASSERT_TRUE(worker.result.has_value());
         if (f.fails && frame >= w.first_failing_frame) {
@@ -361,7 +361,7 @@ TEST(MouseWriteWorker, AWriteOutWhenTheCableComesIsRedoneOnTheCable) {
     std::optional<int> result;
     m.start(write, result);
     ASSERT_TRUE(m.rig.manager.workers_busy()) << "its result has not reached the page";
-    const Outcome asleep = outcome_of(m, result);
+    const MouseOutcome asleep = outcome_of(m, result);
 
     m.rig.sim.set_asleep(m.id, false);
     const std::string cable = m.rig.sim.plug(m.id, SimLinkKind::cable);

@@ -17,11 +17,11 @@
 #include "profile/profile_sequences.h"
 #include "sim/sim_devices.h"
 
+#include "keyboard/test_key_positions.h"
+
 namespace corvane {
 namespace {
 
-constexpr size_t kPositionA = 64;
-constexpr size_t kPositionEsc = 0;
 
 struct AttachedKeyboard : test::DiscoveryRig {
   AttachedKeyboard() {

@@ -20,10 +20,11 @@
 #include "sim/sim_devices.h"
 #include "sim_fault_table.h"
 
+#include "keyboard/test_key_positions.h"
+
 namespace corvane {
 namespace {
 
-constexpr int kPositionA = 64;
 constexpr int kKeyboardKeyShake = 9;  // what the keyboard holds before attach
 
 struct FaultRig : test::DiscoveryRig {

@@ -14,15 +14,14 @@
 #include "profile/profile_sequences.h"
 #include "sim/sim_devices.h"
 
+#include "macro_key_event.h"
+#include "keyboard/test_key_positions.h"
+
 namespace corvane {
 namespace {
 
-constexpr int kPositionEsc = 0;
-constexpr int kPositionA = 64;
-constexpr int kPositionS = 65;
-constexpr int kPositionD = 66;
 
-MacroEvent key(bool down, uint8_t usage, uint16_t delay) { return {down, usage, macro_type::key, delay}; }
+using test_macro::key;
 std::vector<MacroEvent> typing(size_t n) {
   std::vector<MacroEvent> e;
   for (size_t i = 0; i < n; ++i) e.push_back(key(i % 2 == 0, static_cast<uint8_t>(4 + i % 26), 10));

@@ -7,6 +7,8 @@
 #include "keyboard/macro_keys.h"
 #include "macro/macro_recorder.h"
 
+#include "macro_key_event.h"
+
 namespace corvane {
 namespace {
 
@@ -18,7 +20,7 @@ constexpr TypedKey kRightCtrl{0x1D, true};
 constexpr TypedKey kLeftShift{0x2A, false};
 constexpr uint8_t kUsageA = 0x04, kUsageB = 0x05, kUsageC = 0x06;
 
-MacroEvent key(bool down, uint8_t usage, uint16_t delay) { return {down, usage, macro_type::key, delay}; }
+using test_macro::key;
 
 struct Recording {
   std::chrono::milliseconds now{1000};

@@ -9,7 +9,7 @@
 namespace corvane::lighting {
 namespace {
 
-LightInfoRecord record(int mode, int direction = 1, int multi = 0) {
+LightInfoRecord effect_record(int mode, int direction = 1, int multi = 0) {
   LightInfoRecord r;
   r.mode = static_cast<uint8_t>(mode);
   r.brightness = 4;
@@ -21,7 +21,7 @@ LightInfoRecord record(int mode, int direction = 1, int multi = 0) {
 
 TEST(DeviceModes, MouseMarqueeMovesOneGroupAlong) {
   EffectEngine e(LightKind::mouse, 15);
-  e.apply(record(5));
+  e.apply(effect_record(5));
   for (size_t expected = 0; expected < 7; ++expected) {
     e.step(0);
     const auto b = e.buffer();
@@ -37,7 +37,7 @@ TEST(DeviceModes, PadAndHeadsetMarqueeAndGlowStayDark) {
   for (LightKind kind : {LightKind::pad, LightKind::headset})
     for (int mode : {6, 7}) {
       EffectEngine e(kind, kind == LightKind::pad ? 15 : 13);
-      e.apply(record(mode, 1, 1));
+      e.apply(effect_record(mode, 1, 1));
       for (int i = 0; i < 40; ++i) e.step(0);
       for (const KeyColour& c : e.buffer()) EXPECT_EQ(c.brightness, 0) << "mode " << mode;
     }
@@ -45,12 +45,12 @@ TEST(DeviceModes, PadAndHeadsetMarqueeAndGlowStayDark) {
 
 TEST(DeviceModes, MouseGlowOnlyAfterAClickInItsMode) {
   EffectEngine other(LightKind::mouse, 15);
-  other.apply(record(5));
+  other.apply(effect_record(5));
   other.click_all();
   EXPECT_EQ(other.state().key_state[0], 0);
 
   EffectEngine e(LightKind::mouse, 15);
-  e.apply(record(6));
+  e.apply(effect_record(6));
   e.click_all();
   e.step(0);
   EXPECT_EQ(e.state().key_state[3], 2) << "full at once, then falling";
@@ -61,19 +61,19 @@ TEST(DeviceModes, MouseGlowOnlyAfterAClickInItsMode) {
 
 TEST(DeviceModes, WaveByGroupByLedAndHeadsetSteps) {
   EffectEngine mouse(LightKind::mouse, 15);
-  mouse.apply(record(0, 1, 1));
+  mouse.apply(effect_record(0, 1, 1));
   mouse.step(0);
   EXPECT_EQ(mouse.buffer()[13].red, kWheel[2].red) << "LED 13 is in group 0";
   EXPECT_EQ(mouse.buffer()[0], mouse.buffer()[13]);
   EXPECT_EQ(mouse.buffer()[1].green, kWheel[9].green);
 
   EffectEngine pad(LightKind::pad, 15);
-  pad.apply(record(0, 1, 1));
+  pad.apply(effect_record(0, 1, 1));
   pad.step(0);
   EXPECT_EQ(pad.buffer()[14].green, kWheel[(1 + 1 + 7 * 14) % 192].green) << "by LED";
 
   EffectEngine headset(LightKind::headset, 13);
-  headset.apply(record(0, 1, 0));
+  headset.apply(effect_record(0, 1, 0));
   headset.step(0);
   EXPECT_EQ(headset.state().phase, 3);
   EXPECT_EQ(headset.buffer()[2], (KeyColour{200, 0, 0, scale(201, kWaveCurve[23])}));
@@ -81,7 +81,7 @@ TEST(DeviceModes, WaveByGroupByLedAndHeadsetSteps) {
 
 TEST(DeviceModes, BreathingAdvancesTheColourOnEachBreath) {
   EffectEngine e(LightKind::pad, 15);
-  e.apply(record(2, 1, 1));
+  e.apply(effect_record(2, 1, 1));
   for (int i = 0; i < 128; ++i) e.step(0);
   EXPECT_EQ(e.state().phase, 0);
   EXPECT_EQ(e.state().colour_index, 16);
@@ -90,14 +90,14 @@ TEST(DeviceModes, BreathingAdvancesTheColourOnEachBreath) {
 
 TEST(DeviceModes, TablesAndCustomSequenceModes) {
   EffectEngine mouse(LightKind::mouse, 15);
-  mouse.apply(record(10));
+  mouse.apply(effect_record(10));
   EXPECT_FALSE(mouse.has_effect());
   EffectEngine pad(LightKind::pad, 15);
-  pad.apply(record(5));
+  pad.apply(effect_record(5));
   EXPECT_FALSE(pad.has_effect()) << "the pad's mode 5 plays the custom sequence";
-  pad.apply(record(8));
+  pad.apply(effect_record(8));
   EXPECT_TRUE(pad.has_effect());
-  LightInfoRecord fast = record(3);
+  LightInfoRecord fast = effect_record(3);
   fast.speed = 4;
   mouse.apply(fast);
   EXPECT_EQ(mouse.threshold(), 7) << "the period table";

@@ -5,10 +5,12 @@
 
 #include "macro/macro_image.h"
 
+#include "macro_key_event.h"
+
 namespace corvane {
 namespace {
 
-MacroEvent key(bool down, uint8_t usage, uint16_t delay) { return {down, usage, macro_type::key, delay}; }
+using test_macro::key;
 
 std::vector<MacroEvent> events(size_t n) { return std::vector<MacroEvent>(n, key(true, 4, 0)); }
 

@@ -9,12 +9,14 @@
 #include "macro/macro_upload.h"
 #include "sim_fault_table.h"
 
+#include "macro_key_event.h"
+
 namespace corvane {
 namespace {
 
 using test::SimRig;
 
-MacroEvent key(bool down, uint8_t usage, uint16_t delay) { return {down, usage, macro_type::key, delay}; }
+using test_macro::key;
 
 // Two macros whose image (16 + 4 + 4 + 40 + 4 + 40 = 108 bytes) takes two 0x15 chunks.
 MacroBlocks two_macros() {

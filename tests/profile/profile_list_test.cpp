@@ -18,7 +18,7 @@ using testing::ReadText;
 using testing::ScratchFolder;
 using testing::WriteText;
 
-constexpr std::string_view kTemplate = R"({
+constexpr std::string_view kListTemplate = R"({
   "Device": [ { "LightInfo": { "SelectItem": 3 },
                 "CustomEQNameInfo": [ { "Name": "shipped" } ] } ],
   "profilename": "", "profileUUID": "" })";
@@ -34,7 +34,7 @@ struct ListFixture {
   fs::path default_path = scratch.Folder("DefaultData") / "keyboard.Json";
   ProfileKind kind = ProfileKind::keyboard;
 
-  ListFixture() { WriteText(default_path, kTemplate); }
+  ListFixture() { WriteText(default_path, kListTemplate); }
   ProfileList MakeList() { return ProfileList(kind, folder, default_path, &FixedTime); }
   Json::Value ListDocument() const { return JsonFile::Read(folder / "ProfileList.ini"); }
   int StoredSelect() const { return ListDocument()["profileselect"].asInt(); }
@@ -46,7 +46,7 @@ struct ListFixture {
       const std::string id = "id" + std::to_string(i);
       doc["profilelist"][static_cast<int>(i)]["profilename"] = names[i];
       doc["profilelist"][static_cast<int>(i)]["profileUUID"] = id;
-      Json::Value profile = JsonFile::Parse(kTemplate);
+      Json::Value profile = JsonFile::Parse(kListTemplate);
       profile["profilename"] = names[i];
       profile["profileUUID"] = id;
       profile["Device"][0]["LightInfo"]["SelectItem"] = static_cast<int>(i);

@@ -18,8 +18,10 @@ std::mutex& planner_mutex() {
 // All 500 bins in one branch-free pass (the caller clears bin 0), so the
 // square roots run side by side, four at a time where the processor has the
 // wider registers. The power is never negative, so the conversion truncates
-// as the spectrum wants.
-#if defined(__x86_64__)
+// as the spectrum wants. The clones are chosen by an ifunc resolver that runs
+// while the program is being loaded, before ThreadSanitizer's runtime is set
+// up (the program crashes there), so a TSan build keeps the portable version.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void magnitudes(const fftw_complex* out, Spectrum& s) {

@@ -26,6 +26,8 @@
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/text_resource.h"
 
+#include "keyboard/test_key_positions.h"
+
 namespace corvane {
 namespace {
 
@@ -33,7 +35,6 @@ using testing::DialogAnswerer;
 using testing::WindowRig;
 
 constexpr int kPositionA = 64;
-constexpr int kPositionEsc = 0;
 
 class KeyboardPageTest : public ::testing::Test {
  protected:

@@ -22,13 +22,14 @@
 #include "ui/macro/macro_control_ui.h"
 #include "ui/macro/redio_macro_button_ui.h"
 
+#include "keyboard/test_key_positions.h"
+
 namespace corvane {
 namespace {
 
 using testing::DialogAnswerer;
 using testing::WindowRig;
 
-constexpr int kPositionEsc = 0;
 constexpr int kEvdevA = 30, kEvdevB = 48;
 
 class MacroEditorTest : public ::testing::Test {
