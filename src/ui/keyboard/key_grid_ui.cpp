@@ -9,6 +9,12 @@
 #include "ui/keyboard/keyboard_texts.h"
 
 namespace corvane {
+namespace {
+
+// The keys are drawn larger than the picker's: their names may be too.
+constexpr int kKeyCapLargestPixelSize = 11;
+
+}  // namespace
 
 CKeyGridUI::CKeyGridUI(QWidget* parent) : CKeyGridUI(ShippedKeyboardLayout(), parent) {}
 
@@ -32,6 +38,7 @@ CKeyGridUI::CKeyGridUI(const KeyboardLayout& layout, QWidget* parent) : QWidget(
     b->setAutoExclusive(false);
     b->setFocusPolicy(Qt::NoFocus);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    set_key_cap_largest(b, kKeyCapLargestPixelSize);
     if (layout.keys[static_cast<size_t>(p)])
       keys->add_key(b, static_cast<size_t>(p));
     else
