@@ -51,7 +51,9 @@ constexpr std::array<int, 6> kRightColumn = {2, 1, 5, 6, 7, 8};
 
 const QColor kBody(0x17, 0x1a, 0x20), kOutline(0x55, 0x5e, 0x72), kButton(0x2a, 0x30, 0x3d);
 const QColor kHover(0x34, 0x3b, 0x4b), kSelectedFill(0x16, 0x3a, 0x44), kAccent(0x22, 0xd3, 0xee);
-const QColor kLine(0x6b, 0x73, 0x82), kText(0xe6, 0xe9, 0xef), kChanged(0xfb, 0xbf, 0x24);
+const QColor kLine(0x6b, 0x73, 0x82), kChanged(0xfb, 0xbf, 0x24);
+// Under a label: light enough to leave the skin's text readable on it.
+const QColor kLabelSelected(0x22, 0xd3, 0xee, 0x38), kLabelHover(0x8b, 0x93, 0xa3, 0x30);
 
 QPainterPath body_outline() {
   QPainterPath p;
@@ -202,6 +204,8 @@ void CMouseDrawingUI::paintEvent(QPaintEvent*) {
   painter.setBrush(kBody);
   painter.drawPath(s.body);
   const QFontMetrics metrics = fontMetrics();
+  // The labels in the skin's text colour (the style sheet's), as every label of the page.
+  const QColor text = palette().color(QPalette::WindowText);
   // The main buttons first: the small ones lie over them.
   for (size_t b = 0; b < kDrawnMouseButtons; ++b) {
     if (!buttons_[b].present) continue;
@@ -216,7 +220,7 @@ void CMouseDrawingUI::paintEvent(QPaintEvent*) {
     const bool selected = static_cast<int>(b) == selected_;
     const bool hovered = static_cast<int>(b) == hovered_;
     const std::vector<QPointF>& line = s.lines[b];
-    painter.setPen(QPen(selected ? kAccent : hovered ? kText : kLine, 1));
+    painter.setPen(QPen(selected ? kAccent : hovered ? text : kLine, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(line.data(), static_cast<int>(line.size()));
     painter.setBrush(selected ? kAccent : kLine);
@@ -224,12 +228,12 @@ void CMouseDrawingUI::paintEvent(QPaintEvent*) {
     const QRect label = s.labels[b];
     if (selected || hovered) {
       painter.setPen(QPen(selected ? kAccent : kOutline, 1));
-      painter.setBrush(selected ? kSelectedFill : kHover);
+      painter.setBrush(selected ? kLabelSelected : kLabelHover);
       painter.drawRoundedRect(QRectF(label).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
     const bool left = kArt[b].side == left_side;
     const QRect text_room = label.adjusted(6, 0, -6, 0);
-    painter.setPen(buttons_[b].changed ? kChanged : kText);
+    painter.setPen(buttons_[b].changed ? kChanged : text);
     painter.drawText(text_room, Qt::AlignVCenter | (left ? Qt::AlignRight : Qt::AlignLeft),
                      metrics.elidedText(buttons_[b].function, Qt::ElideRight, text_room.width()));
   }
