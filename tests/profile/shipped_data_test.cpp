@@ -56,7 +56,7 @@ TEST(ShippedData, HoldsExactlyTheFilesTheProgramReads) {
                                           "default_light.json", "Language.config", "AudioFile.json",
                                           "color_option_info.config", "ScreenFrame.json", "midefault.bmp",
                                           "ShootData_0.Shoot", "ShootData_1.Shoot", "ShootData_2.Shoot",
-                                          "ShootData_3.Shoot"}));
+                                          "ShootData_3.Shoot", "keyboard_layout.json"}));
 }
 
 TEST(ShippedData, EveryDeviceTypeHasVisibleModesWithByteValuesAndAnArea) {

@@ -41,5 +41,26 @@ TEST(KeyLights, TheGapsShowTheSkinsBackground) {
   EXPECT_EQ(image.pixelColor(key.center()), QColor(254, 254, 254));
 }
 
+TEST(KeyLights, TheKeyboardIsDrawnAsItIsBuiltAndGrowsWithItsWidth) {
+  constexpr size_t kLetterA = 64, kSpace = 108;
+  CKeyLightsUI lights(lighting::LightKind::keyboard);
+  ASSERT_TRUE(lights.hasHeightForWidth());
+  const int narrow = lights.minimumSizeHint().width();
+  lights.resize(narrow, lights.heightForWidth(narrow));
+  const QRect a = lights.cell_rect(kLetterA);
+  ASSERT_FALSE(a.isEmpty());
+  EXPECT_GT(lights.cell_rect(kSpace).width(), 5 * a.width()) << "Space is no letter-sized key";
+  const int wide = 2 * narrow;
+  lights.resize(wide, lights.heightForWidth(wide));
+  EXPECT_GT(lights.cell_rect(kLetterA).width(), a.width() * 3 / 2);
+  EXPECT_GT(lights.height(), lights.minimumSizeHint().height() * 3 / 2) << "the height follows the width";
+  for (size_t slot = 0; slot < lighting::kKeySlots; ++slot) {
+    const QRect cell = lights.cell_rect(slot);
+    if (!cell.isEmpty()) {
+      EXPECT_TRUE(lights.rect().contains(cell)) << "slot " << slot;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane

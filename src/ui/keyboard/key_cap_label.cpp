@@ -22,6 +22,7 @@ bool key_cap_fits(const QString& text, const QFont& font, const QSize& size) {
 namespace {
 
 constexpr const char* kCapNameProperty = "keyCapName";
+constexpr const char* kCapLargestProperty = "keyCapLargest";
 constexpr int kKeyCapSpare = 2;
 
 // The window's font reaches a button later than its label is made (a
@@ -66,7 +67,8 @@ void set_key_cap(QPushButton* button, const QString& name) {
   // it (a language's font arriving through the style sheet), and the lines of
   // some families stand taller at the same pixel size.
   const QSize room = button->size() - QSize(0, 2 * kKeyCapSpare);
-  for (int px = kKeyCapPixelSize; px >= kMinKeyCapPixelSize; --px) {
+  const QVariant largest = button->property(kCapLargestProperty);
+  for (int px = largest.isValid() ? largest.toInt() : kKeyCapPixelSize; px >= kMinKeyCapPixelSize; --px) {
     font.setPixelSize(px);
     // A name of several words takes a line each when they fit: short lines
     // keep fitting when the font family changes under the label later.
@@ -74,7 +76,9 @@ void set_key_cap(QPushButton* button, const QString& name) {
       if (key_cap_fits(label, font, room)) {
         set_cap_size(button, px);
         button->setText(label);
-        return;
+        // The button's own measure (its style's margins around the text)
+        // must find it fitting too.
+        if (px == kMinKeyCapPixelSize || button->sizeHint().width() <= button->width()) return;
       }
     }
   }
@@ -88,5 +92,7 @@ void set_key_cap(QPushButton* button, const QString& name) {
   set_cap_size(button, kMinKeyCapPixelSize);
   button->setText(lines.join(QLatin1Char('\n')));
 }
+
+void set_key_cap_largest(QPushButton* button, int px) { button->setProperty(kCapLargestProperty, px); }
 
 }  // namespace corvane

@@ -23,5 +23,8 @@ QString key_cap_label(const QString& name);
 bool key_cap_fits(const QString& text, const QFont& font, const QSize& size);
 // The button shows `name` as a label that fits.
 void set_key_cap(QPushButton* button, const QString& name);
+// The largest font size the button's labels start from (kKeyCapPixelSize
+// unless set): keys drawn larger than the picker's take larger letters.
+void set_key_cap_largest(QPushButton* button, int px);
 
 }  // namespace corvane

@@ -1,27 +1,31 @@
 #include "ui/keyboard/key_grid_ui.h"
 
-#include <QGridLayout>
 #include <QPushButton>
 #include <QStyle>
 
 #include "keyboard/key_function_names.h"
 #include "ui/keyboard/key_cap_label.h"
+#include "ui/keyboard/key_cap_layout.h"
 #include "ui/keyboard/keyboard_texts.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kButtonWidth = 24;
-constexpr int kButtonHeight = 25;
+// The keys are drawn larger than the picker's: their names may be too.
+constexpr int kKeyCapLargestPixelSize = 11;
 
 }  // namespace
 
-CKeyGridUI::CKeyGridUI(QWidget* parent) : QWidget(parent) {
+CKeyGridUI::CKeyGridUI(QWidget* parent) : CKeyGridUI(ShippedKeyboardLayout(), parent) {}
+
+CKeyGridUI::CKeyGridUI(const KeyboardLayout& layout, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("key_grid"));
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(1);
-  grid->setVerticalSpacing(2);
+  // The keyboard as it is built: each key as wide and tall as the layout
+  // says, the whole scaled to the width the page gives (its height follows).
+  auto* keys = new CKeyCapLayout(layout, KeyUnits{}, this);
+  QSizePolicy grow(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  grow.setHeightForWidth(true);
+  setSizePolicy(grow);
   // Keys without a function of their own look quiet; changed keys stand out.
   setStyleSheet(QStringLiteral(
       "QPushButton { padding: 0; border-radius: 3px; background: #20242d; }"
@@ -32,15 +36,20 @@ CKeyGridUI::CKeyGridUI(QWidget* parent) : QWidget(parent) {
     b->setObjectName(QStringLiteral("key_%1").arg(p));
     b->setCheckable(true);
     b->setAutoExclusive(false);
-    b->setFixedSize(kButtonWidth, kButtonHeight);
     b->setFocusPolicy(Qt::NoFocus);
-    QSizePolicy policy = b->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    b->setSizePolicy(policy);
-    b->setVisible(!is_no_key(kKeyboardDefaults[static_cast<size_t>(p)]));
-    grid->addWidget(b, p / static_cast<int>(kKeyColumns), p % static_cast<int>(kKeyColumns));
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    set_key_cap_largest(b, kKeyCapLargestPixelSize);
+    if (layout.keys[static_cast<size_t>(p)])
+      keys->add_key(b, static_cast<size_t>(p));
+    else
+      b->setVisible(false);
     buttons_[static_cast<size_t>(p)] = b;
   }
+}
+
+QRect CKeyGridUI::key_rect(int position) const {
+  QPushButton* b = button(position);
+  return b != nullptr && !b->isHidden() ? b->geometry() : QRect();
 }
 
 QPushButton* CKeyGridUI::button(int position) const {

@@ -96,7 +96,7 @@ void CKeyboardPageUI::build_key_tab(QWidget* panel) {
   layout->setSpacing(10);
   grid_ = new CKeyGridUI(content);
   panel_ = new CKeySetControlUI(kOfferedFunctions, content);
-  layout->addWidget(grid_, 0, Qt::AlignHCenter);
+  layout->addWidget(grid_);
   layout->addWidget(panel_);
   // The tab names the panel; the grid needs the room.
   scroll->setWidget(content);

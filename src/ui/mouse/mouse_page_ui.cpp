@@ -31,6 +31,7 @@
 #include "ui/keyboard/keyboard_texts.h"
 #include "ui/keyed_controls.h"
 #include "ui/macro/macro_control_ui.h"
+#include "ui/mouse/mouse_drawing_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
 #include "ui/text_resource.h"
 
@@ -45,6 +46,7 @@ QString numbered(const char* prefix, size_t n) { return QString::fromLatin1(pref
 constexpr std::array<bool, kFunctionCount> kMouseFunctions{true, true, true, true, true, true,
                                                            true, true, true, true, true, true};
 static_assert(kGunKeys == kRecoilGuns, "each gun key plays one recoil table");
+static_assert(kDrawnMouseButtons == kMouseButtonTable.size(), "the drawing shows every button of the table");
 
 constexpr const char* kActiveThumb = "Control/SliderBar1_Thumb.png";
 constexpr const char* kIdleThumb = "Control/SliderBar2_Thumb.png";
@@ -209,10 +211,24 @@ void CMousePageUI::build_pointer_tab(QWidget* panel) {
 }
 
 void CMousePageUI::build_key_tab(QWidget* panel) {
-  auto* content = new QWidget(panel);
+  // The drawing, the button list and the assignment panel are taller than
+  // a small window leaves the tab: it scrolls up and down.
+  auto* scroll = new QScrollArea(panel);
+  scroll->setObjectName(QStringLiteral("keys_panel_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* content = new QWidget(scroll);
   auto* layout = new QVBoxLayout(content);
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(keyed_heading("mouse_buttons_title", content));
+  // The mouse drawn with its buttons: a click there is a click on the list's button.
+  drawing_ = new CMouseDrawingUI(content);
+  connect(drawing_, &CMouseDrawingUI::buttonClicked, this, [this](int b) {
+    if (b >= 0 && static_cast<size_t>(b) < buttons_.size()) buttons_[static_cast<size_t>(b)]->click();
+  });
+  layout->addWidget(drawing_);
   auto* list = new QWidget(content);
   auto* grid = new QGridLayout(list);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -227,7 +243,8 @@ void CMousePageUI::build_key_tab(QWidget* panel) {
   panel_ = new CKeySetControlUI(kMouseFunctions, content);
   panel_->set_default_hint(kb_text::default_hint_mouse);
   layout->addWidget(panel_);
-  add_to_panel(panel, {"keys_panel_title", "keys_panel_text"}, content);
+  scroll->setWidget(content);
+  add_to_panel(panel, {"keys_panel_title", "keys_panel_text"}, scroll, 1);
 }
 
 void CMousePageUI::build_macro_tab(QWidget* panel, AskSink ask) {
@@ -307,6 +324,7 @@ void CMousePageUI::show_buttons() {
   panel_->set_macro_names(device_.lists().macro_names);
   const std::vector<KeyAssignRecord>& keys = device_.key_list();
   const std::vector<uint8_t>& map = device_.key_map();
+  std::array<DrawnButton, kDrawnMouseButtons> drawn{};
   for (size_t b = 0; b < buttons_.size(); ++b) {
     // Only the buttons found in the mouse's key table are offered.
     const bool present = b < keys.size() && (map.empty() || (b < map.size() && map[b] != kNoMouseButton));
@@ -319,7 +337,14 @@ void CMousePageUI::show_buttons() {
     if (tip.text) buttons_[b]->setToolTip(title + QLatin1Char('\n') + QString::fromStdString(*tip.text));
     buttons_[b]->setProperty("changed", !tip.is_default);
     buttons_[b]->setChecked(static_cast<int>(b) == device_.selected_button());
+    if (b < drawn.size()) {
+      const std::optional<FunctionName> function = function_name(keys[b].current, device_.lists().macro_names);
+      drawn[b] = {true, function ? QString::fromStdString(render_name(*function, core_translate)) : title,
+                  buttons_[b]->toolTip(), !tip.is_default};
+    }
   }
+  drawing_->show_buttons(drawn);
+  drawing_->set_selected(device_.selected_button());
 }
 
 void CMousePageUI::select_button(int button) {
@@ -330,6 +355,7 @@ void CMousePageUI::select_button(int button) {
   const KeyButtonTip tip = key_button_tip(record.current, record.fallback, device_.lists().macro_names, core_translate);
   panel_->load(record, QString::fromStdString(tip.title));
   for (size_t b = 0; b < buttons_.size(); ++b) buttons_[b]->setChecked(static_cast<int>(b) == button);
+  drawing_->set_selected(button);
 }
 
 void CMousePageUI::report(int result) {

@@ -27,6 +27,7 @@ namespace corvane {
 class CDevicePageUI;
 class CKeySetControlUI;
 class CMacroControlUI;
+class CMouseDrawingUI;
 class CShootControlUI;
 
 class CMousePageUI : public QObject, public MouseView {
@@ -52,6 +53,7 @@ class CMousePageUI : public QObject, public MouseView {
 
   CTarnMouseDevice& device() const { return device_; }
   CKeySetControlUI* key_panel() const { return panel_; }
+  CMouseDrawingUI* drawing() const { return drawing_; }
   CShootControlUI* recoil_editor() const { return shoot_; }
   CMacroControlUI* macro_editor() const { return macro_; }
   // Tests answer the colour picker themselves.
@@ -101,6 +103,7 @@ class CMousePageUI : public QObject, public MouseView {
   QSlider* double_click_ = nullptr;
   QCheckBox* precision_ = nullptr;
   std::vector<QPushButton*> buttons_;
+  CMouseDrawingUI* drawing_ = nullptr;
   CKeySetControlUI* panel_ = nullptr;
   // The button list as the mouse last took it: Apply is lit only while the
   // device's list differs from it.

@@ -21,7 +21,9 @@
 #include "keyboard/keyboard_device.h"
 #include "profile/json_file.h"
 #include "ui/device_page_ui.h"
+#include "app/window_size.h"
 #include "ui/keyboard/key_cap_label.h"
+#include "ui/keyboard/key_grid_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_page_ui.h"
 #include "ui/text_resource.h"
@@ -34,7 +36,7 @@ namespace {
 using testing::DialogAnswerer;
 using testing::WindowRig;
 
-constexpr int kPositionA = 64;
+constexpr int kPositionSpace = 108;
 
 class KeyboardPageTest : public ::testing::Test {
  protected:
@@ -440,6 +442,41 @@ TEST_F(KeyboardPageTest, EveryLanguageNamesEachTypedKeyOnce) {
     names.removeDuplicates();
     EXPECT_EQ(names.size(), count) << "typed key names must tell the keys apart (language " << id << ")";
   }
+}
+
+TEST_F(KeyboardPageTest, KeysAreDrawnAsWideAsTheyAreAndAClickAnywhereOnAWideKeySelectsIt) {
+  rig.window->show();
+  rig.window->resize(window_size::kMinimum);
+  click(QStringLiteral("key_Op_tab"));
+  click(QStringLiteral("key_%1").arg(kPositionEsc));
+  CKeyGridUI* grid = keyboard->key_grid();
+  const QRect a = grid->key_rect(kPositionA);
+  const QRect space = grid->key_rect(kPositionSpace);
+  ASSERT_FALSE(a.isEmpty());
+  EXPECT_GT(space.width(), 5 * a.width()) << "Space is no letter-sized key";
+  EXPECT_NEAR(space.height(), a.height(), 1) << "one row high (edges on whole pixels)";
+  EXPECT_GT(space.top(), a.bottom()) << "the bottom row is below the letters";
+  // Its middle, and near its right end, where a grid of letter-sized keys
+  // would have other keys.
+  for (const QPoint at : {space.center(), QPoint(space.right() - 2, space.center().y())}) {
+    click(QStringLiteral("key_%1").arg(kPositionEsc));
+    QWidget* hit = grid->childAt(at);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->objectName(), QStringLiteral("key_%1").arg(kPositionSpace));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(grid, at));
+    QApplication::processEvents();
+    EXPECT_EQ(keyboard->device().selected_key(), kPositionSpace);
+    EXPECT_TRUE(grid->button(kPositionSpace)->isChecked());
+    EXPECT_FALSE(grid->button(kPositionEsc)->isChecked()) << "one selected key";
+  }
+  // A larger window draws larger keys in the same proportions.
+  rig.window->resize(1366, 768);
+  QApplication::processEvents();
+  const QRect larger_a = grid->key_rect(kPositionA);
+  const QRect larger_space = grid->key_rect(kPositionSpace);
+  EXPECT_GT(larger_a.width(), a.width());
+  EXPECT_NEAR(static_cast<double>(larger_space.width()) / larger_a.width(),
+              static_cast<double>(space.width()) / a.width(), 0.3);
 }
 
 }  // namespace

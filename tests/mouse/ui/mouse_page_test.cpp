@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/window_rig.h"
+#include "app/window_size.h"
 #include "device/device_kinds.h"
 #include "keyboard/assignment_tables.h"
 #include "macro/macro_image.h"
@@ -27,6 +28,7 @@
 #include "ui/device_profile_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/macro/macro_control_ui.h"
+#include "ui/mouse/mouse_drawing_ui.h"
 #include "ui/mouse/mouse_page_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
 #include "ui/mp_device_power_ui.h"
@@ -395,6 +397,49 @@ TEST(MousePadPage, ShowsChargeRingPictureAndPhoneAndRefreshesOnItsOwn) {
   QApplication::processEvents();
   EXPECT_EQ(power->findChild<QLabel*>(QStringLiteral("device_power_value"))->text(), QStringLiteral("100%"));
   EXPECT_EQ(power->phone_text_key(), QStringLiteral("Phone_type_iphone"));
+}
+
+TEST_F(MousePageTest, TheDrawingsButtonsAndCalloutsSelectTheirButtonAsTheListDoes) {
+  plug(SimLinkKind::cable);
+  rig.window->show();
+  rig.window->resize(window_size::kMinimum);
+  click(QStringLiteral("key_Op_tab"));
+  CMouseDrawingUI* drawing = mouse->drawing();
+  ASSERT_TRUE(drawing->isVisible());
+  const auto click_at = [&](QPoint at) {
+    QTest::mouseClick(drawing, Qt::LeftButton, {}, at);
+    settle();
+  };
+  constexpr int kForward = 3, kMiddle = 2, kLeft = 0;
+  const QPoint forward = drawing->button_area(kForward).center().toPoint();
+  ASSERT_EQ(drawing->button_at(forward), kForward);
+  click_at(forward);
+  EXPECT_EQ(mouse->device().selected_button(), kForward);
+  EXPECT_EQ(drawing->selected(), kForward);
+  EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("key_3"))->isChecked()) << "the list shows the same button";
+
+  const QRect middle_label = drawing->label_area(kMiddle);
+  ASSERT_FALSE(middle_label.isEmpty());
+  EXPECT_FALSE(middle_label.intersects(drawing->button_area(kMiddle).toRect())) << "the callout leads away";
+  click_at(middle_label.center());
+  EXPECT_EQ(mouse->device().selected_button(), kMiddle);
+  EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("key_3"))->isChecked());
+
+  // The callout names what the button does now.
+  choose_function(kFunctionMedia);
+  click(QStringLiteral("key_butt_keysave"));
+  const QString media = TextResource::instance().text(QStringLiteral("media_text"));
+  EXPECT_EQ(drawing->buttons()[kMiddle].function, media);
+  EXPECT_TRUE(drawing->buttons()[kMiddle].changed);
+
+  // The last left click is kept here too.
+  DialogAnswerer answer(true);
+  const QPoint left = drawing->button_area(kLeft).center().toPoint();
+  ASSERT_EQ(drawing->button_at(left), kLeft);
+  click_at(left);
+  ASSERT_EQ(answer.texts.size(), 1);
+  EXPECT_EQ(mouse->device().selected_button(), kMiddle);
+  EXPECT_EQ(drawing->selected(), kMiddle);
 }
 
 }  // namespace
