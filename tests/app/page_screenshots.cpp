@@ -13,7 +13,6 @@
 #include "app/page_tour.h"
 #include "app/window_rig.h"
 #include "app/window_size.h"
-#include "sim/sim_headset_setup.h"
 #include "ui/skin_paths.h"
 
 int main(int argc, char** argv) {
@@ -35,11 +34,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "page_screenshots: the window cannot be built\n");
     return 1;
   }
-  rig.plug(sim_keyboard_spec());
-  rig.plug(sim_mouse_spec(), SimLinkKind::receiver);
-  rig.plug(sim_mouse_pad_spec());
-  plug_sim_headset(rig.sim);
-  rig.discover();
+  rig.plug_demo_devices();
   rig.window->show();
 
   int shots = 0;

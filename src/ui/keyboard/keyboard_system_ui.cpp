@@ -14,6 +14,7 @@
 #include "keyboard/edit_number.h"
 #include "ui/keyboard/keyboard_texts.h"
 #include "ui/keyed_controls.h"
+#include "ui/text_resource.h"
 
 namespace corvane {
 namespace {
@@ -27,6 +28,16 @@ QSlider* slider(const char* name, int max, QWidget* parent) {
   s->setRange(0, max);
   s->setFixedWidth(200);
   return s;
+}
+
+// "= 54 ms": what a debounce step stands for.
+QString shake_time_text(int step) { return QStringLiteral("= ") + QString::fromStdString(key_shake_label(step)); }
+
+// The repeat rate's steps 0..31 run from about 2.5 to 30 repeats a second,
+// as the desktop's keyboard speed does.
+QString repeat_rate_text(int step) {
+  const double per_second = 2.5 + step * (30.0 - 2.5) / kRepeatSliderMax;
+  return tr_key(QStringLiteral("repeat_rate_value_text")).replace(QLatin1String("%s"), QString::number(per_second, 'f', 1));
 }
 
 }  // namespace
@@ -71,6 +82,8 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
 
   win_lock_ = keyed_control<QCheckBox>(qs(c::win_lock), kb_text::win_lock, this);
   w_flag_ = keyed_control<QCheckBox>(qs(c::w_flag), kb_text::w_flag, this);
+  w_flag_->setProperty("toolTipKey", QStringLiteral("wflag_tip"));
+  w_flag_->setToolTip(key_text("wflag_tip"));
   key6_flag_ = keyed_control<QCheckBox>(qs(c::key6_flag), kb_text::key6_flag, this);
   add_row(kb_text::flags_title, line({win_lock_, key6_flag_, w_flag_}));
 
@@ -85,11 +98,15 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   key_shake_text_->setObjectName(qs(c::key_shake_text));
   key_shake_text_->setProperty("role", QStringLiteral("value"));
   key_shake_text_->setMinimumWidth(60);
-  add_row(kb_text::key_shake_title, line({key_shake_slider_, key_shake_edit_, key_shake_text_}));
+  // The box holds the keyboard's debounce step, the label the time it stands for.
+  auto* key_shake_unit = new QLabel(key_text("key_shake_step_text"), this);
+  key_shake_unit->setProperty("textKey", QStringLiteral("key_shake_step_text"));
+  key_shake_unit->setBuddy(key_shake_edit_);
+  add_row(kb_text::key_shake_title, line({key_shake_slider_, key_shake_edit_, key_shake_unit, key_shake_text_}));
   // What is typed shows its milliseconds at once, before it is confirmed and written.
   connect(key_shake_edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
     const int value = parse_edit_number(text.toStdString(), 0, kMaxKeyShake);
-    key_shake_text_->setText(QString::fromStdString(key_shake_label(value)));
+    key_shake_text_->setText(shake_time_text(value));
   });
 
   repeat_slider_ = slider("repeat_rate_slider", kRepeatSliderMax, this);
@@ -97,6 +114,8 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   repeat_value_->setObjectName(QStringLiteral("repeat_rate_value"));
   repeat_value_->setProperty("role", QStringLiteral("value"));
   add_row(kb_text::repeat_rate_title, line({repeat_slider_, repeat_value_}));
+  // The value follows the slider while it moves.
+  connect(repeat_slider_, &QSlider::valueChanged, repeat_value_, [this](int v) { repeat_value_->setText(repeat_rate_text(v)); });
 
   auto* delay = new QWidget(this);
   auto* delay_row = new QHBoxLayout(delay);
@@ -137,9 +156,9 @@ void CKeyboardSystemUI::show_view(const SystemPageView& v) {
   key6_flag_->setChecked(v.key6_flag);
   key_shake_slider_->setValue(v.key_shake);
   key_shake_edit_->setText(QString::number(v.key_shake));
-  key_shake_text_->setText(QString::fromStdString(key_shake_label(v.key_shake)));
+  key_shake_text_->setText(shake_time_text(v.key_shake));
   repeat_slider_->setValue(v.repeat);
-  repeat_value_->setText(QString::number(v.repeat));
+  repeat_value_->setText(repeat_rate_text(v.repeat));
   repeat_delay_label_->setText(
       QString::fromStdString(repeat_delay_label(core_translate(kb_text::repeat_delay_time), v.repeat_delay_option)));
 }
@@ -147,7 +166,7 @@ void CKeyboardSystemUI::show_view(const SystemPageView& v) {
 void CKeyboardSystemUI::preview_key_shake(int value) {
   const QSignalBlocker blocker(key_shake_edit_);
   key_shake_edit_->setText(QString::number(value));
-  key_shake_text_->setText(QString::fromStdString(key_shake_label(value)));
+  key_shake_text_->setText(shake_time_text(value));
 }
 
 void CKeyboardSystemUI::clear_repeat_input() { repeat_input_->clear(); }

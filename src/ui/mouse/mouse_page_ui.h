@@ -25,6 +25,7 @@ class QWidget;
 namespace corvane {
 
 class CDevicePageUI;
+class CDpiSliderUI;
 class CKeySetControlUI;
 class CMacroControlUI;
 class CShootControlUI;
@@ -62,7 +63,7 @@ class CMousePageUI : public QObject, public MouseView {
     QWidget* layout = nullptr;
     QCheckBox* enable = nullptr;
     QRadioButton* select = nullptr;
-    QSlider* slider = nullptr;
+    CDpiSliderUI* slider = nullptr;
     QLineEdit* edit = nullptr;
     QPushButton* colour = nullptr;
   };
