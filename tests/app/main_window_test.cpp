@@ -110,7 +110,9 @@ TEST_F(MainWindowTest, PreviousAndNextWalkTheVisibleEntries) {
 
 // The list shows every device at once, even at the window's smallest: the
 // arrows, which would only repeat a click on an entry, are not shown.
-TEST_F(MainWindowTest, TheArrowsAreHiddenWhileEveryEntryIsInView) {
+TEST(MainWindowArrows, AreHiddenWhileEveryEntryIsInView) {
+  WindowRig rig(WindowRig::Devices::demo);
+  ASSERT_TRUE(rig.init());
   rig.plug_demo_devices();
   rig.window->show();
   rig.window->resize(rig.window->minimumSize());
@@ -119,7 +121,7 @@ TEST_F(MainWindowTest, TheArrowsAreHiddenWhileEveryEntryIsInView) {
   ASSERT_NE(list, nullptr);
   for (size_t kind : {kMouseKind, kKeyboardKind, kMousePadKind, kHeadsetKind}) {
     CDeviceOptionUI* option = rig.window->option_of(rig.entry(kind));
-    ASSERT_NE(option, nullptr);
+    ASSERT_NE(option, nullptr) << "entry " << kind << (rig.entry(kind) ? " exists" : " is missing");
     EXPECT_TRUE(option->isVisible());
     EXPECT_TRUE(list->rect().contains(option->geometry())) << "entry " << kind << " is in view";
   }

@@ -21,7 +21,7 @@ using testing::WindowRig;
 TEST(PageLayout, NothingIsCutAtTheMinimumSizeInAnyLanguage) {
   // The program's look, and with it its sizes (paddings, indicators).
   qApp->setStyleSheet(skin::style_sheet());
-  WindowRig rig;
+  WindowRig rig(WindowRig::Devices::demo);
   ASSERT_TRUE(rig.init());
   rig.plug_demo_devices();
   rig.window->show();

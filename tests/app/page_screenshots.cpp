@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   app.setStyleSheet(skin::style_sheet());  // the program's look, and with it its sizes
 
-  testing::WindowRig rig;
+  testing::WindowRig rig(testing::WindowRig::Devices::demo);
   if (!rig.init()) {
     std::fprintf(stderr, "page_screenshots: the window cannot be built\n");
     return 1;

@@ -22,7 +22,11 @@
 namespace corvane::testing {
 
 struct WindowRig {
-  WindowRig() {
+  // With the demo's devices, the headset is named before the window is made
+  // (the window copies the device rows when it is built).
+  enum class Devices { any, demo };
+  explicit WindowRig(Devices devices = Devices::any) {
+    if (devices == Devices::demo) use_sim_headset();
     qputenv("CORVANE_DATA_HOME", data.path().toUtf8());
     window = std::make_unique<CMainWnd>(sim, loop);
     // Device work runs on the test's thread at its virtual time, as the
@@ -44,7 +48,8 @@ struct WindowRig {
     return locator;
   }
   // The demo's devices as the program's --demo plugs them: the keyboard by
-  // its cable, the mouse through its receiver, the pad and the headset.
+  // its cable, the mouse through its receiver, the pad and the headset (a
+  // rig made for Devices::demo finds the headset).
   void plug_demo_devices() {
     plug(sim_keyboard_spec());
     plug(sim_mouse_spec(), SimLinkKind::receiver);

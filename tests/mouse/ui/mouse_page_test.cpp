@@ -168,7 +168,7 @@ TEST_F(MousePageTest, TheDpiSliderMovesByTheMousesOwnSteps) {
   }
   // A drag that ends a third of the way from position 1 to 2 stores 1, and
   // two thirds of the way, 2.
-  for (const auto [third, position] : {std::pair{1, 1}, std::pair{2, 2}}) {
+  for (const auto& [third, position] : {std::pair{1, 1}, std::pair{2, 2}}) {
     const int from = slider->slider_scale().tick_of(1), to = slider->slider_scale().tick_of(2);
     slider->setSliderDown(true);
     slider->setSliderPosition(from + (to - from) * third / 3);
