@@ -30,14 +30,19 @@ QSlider* slider(const char* name, int max, QWidget* parent) {
   return s;
 }
 
-// "= 54 ms": what a debounce step stands for.
-QString shake_time_text(int step) { return QStringLiteral("= ") + QString::fromStdString(key_shake_label(step)); }
+// "54 ms": what a debounce step stands for.
+QString shake_time_text(int step) { return QString::fromStdString(key_shake_label(step)); }
 
 // The repeat rate's steps 0..31 run from about 2.5 to 30 repeats a second,
 // as the desktop's keyboard speed does.
 QString repeat_rate_text(int step) {
   const double per_second = 2.5 + step * (30.0 - 2.5) / kRepeatSliderMax;
   return tr_key(QStringLiteral("repeat_rate_value_text")).replace(QLatin1String("%s"), QString::number(per_second, 'f', 1));
+}
+
+// The try-out box is as wide as its hint, so the hint is read whole.
+void fit_placeholder(QLineEdit* edit) {
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 24);
 }
 
 }  // namespace
@@ -138,7 +143,7 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   repeat_input_->setObjectName(qs(c::repeat_input));
   repeat_input_->setProperty("placeholderKey", qs(kb_text::repeat_input));
   repeat_input_->setPlaceholderText(key_text(kb_text::repeat_input));
-  repeat_input_->setFixedWidth(260);
+  fit_placeholder(repeat_input_);
   auto* reset = keyed_control<QPushButton>(qs(c::reset_repeat), kb_text::reset_repeat, this);
   grid->addWidget(repeat_delay_label_, r, 0);
   grid->addWidget(line({repeat_input_, reset}), r++, 1);
@@ -159,6 +164,7 @@ void CKeyboardSystemUI::show_view(const SystemPageView& v) {
   key_shake_text_->setText(shake_time_text(v.key_shake));
   repeat_slider_->setValue(v.repeat);
   repeat_value_->setText(repeat_rate_text(v.repeat));
+  fit_placeholder(repeat_input_);  // the hint may be in another language now
   repeat_delay_label_->setText(
       QString::fromStdString(repeat_delay_label(core_translate(kb_text::repeat_delay_time), v.repeat_delay_option)));
 }
