@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "keyboard/edit_number.h"
 #include "ui/keyboard/keyboard_texts.h"
@@ -40,10 +42,22 @@ QString repeat_rate_text(int step) {
   return tr_key(QStringLiteral("repeat_rate_value_text")).replace(QLatin1String("%s"), QString::number(per_second, 'f', 1));
 }
 
-// The try-out box is as wide as its hint, so the hint is read whole.
-void fit_placeholder(QLineEdit* edit) {
-  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 24);
-}
+// A box at least as wide as its hint in the font and style it is shown
+// with, so the hint is read whole in every language.
+class HintWideEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  QSize sizeHint() const override { return QLineEdit::sizeHint().expandedTo(hint_size()); }
+  QSize minimumSizeHint() const override { return QLineEdit::minimumSizeHint().expandedTo(hint_size()); }
+
+ private:
+  QSize hint_size() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().horizontalAdvance(placeholderText()) + 8, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
+  }
+};
 
 }  // namespace
 
@@ -139,11 +153,10 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   repeat_delay_label_ = new QLabel(this);
   repeat_delay_label_->setObjectName(qs(c::repeat_delay_label));
   repeat_delay_label_->setProperty("role", QStringLiteral("caption"));
-  repeat_input_ = new QLineEdit(this);
+  repeat_input_ = new HintWideEdit(this);
   repeat_input_->setObjectName(qs(c::repeat_input));
   repeat_input_->setProperty("placeholderKey", qs(kb_text::repeat_input));
   repeat_input_->setPlaceholderText(key_text(kb_text::repeat_input));
-  fit_placeholder(repeat_input_);
   auto* reset = keyed_control<QPushButton>(qs(c::reset_repeat), kb_text::reset_repeat, this);
   grid->addWidget(repeat_delay_label_, r, 0);
   grid->addWidget(line({repeat_input_, reset}), r++, 1);
@@ -164,7 +177,6 @@ void CKeyboardSystemUI::show_view(const SystemPageView& v) {
   key_shake_text_->setText(shake_time_text(v.key_shake));
   repeat_slider_->setValue(v.repeat);
   repeat_value_->setText(repeat_rate_text(v.repeat));
-  fit_placeholder(repeat_input_);  // the hint may be in another language now
   repeat_delay_label_->setText(
       QString::fromStdString(repeat_delay_label(core_translate(kb_text::repeat_delay_time), v.repeat_delay_option)));
 }
