@@ -38,6 +38,7 @@
 #include "profile/profile_messages.h"
 #include "profile/profile_sequences.h"
 #include "ui/device_option_ui.h"
+#include "ui/dialog_folders.h"
 #include "ui/device_page_ui.h"
 #include "ui/device_profile_ui.h"
 #include "ui/font_table.h"
@@ -71,6 +72,21 @@ const QString kItemSelect = QStringLiteral("itemselect");
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 int kind_code_of(size_t kind_row) { return KindInfo(kProfileKindOfRow[kind_row]).kind_code; }
+
+// Runs `changed` whenever the watched widget is resized.
+class ResizeWatch : public QObject {
+ public:
+  ResizeWatch(QWidget* watched, std::function<void()> changed) : QObject(watched), changed_(std::move(changed)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
 
 template <typename T>
 T* ancestor(QObject* o) {
@@ -108,14 +124,20 @@ CMainWnd::CMainWnd(HidBackend& backend, MainLoop& loop, QWidget* parent)
   music_ = std::make_unique<lighting::music::MusicLink>(
       loop_, [this] { return device_objects(); },
       [this] { return make_music_capture ? make_music_capture() : nullptr; });
-  choose_profile_file = [this](bool save) {
+  choose_profile_file = [this](bool save, const QString& offered_name) {
     const QString filter = QStringLiteral("Profile Files(*.json)");
-    if (!save) return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    // The dialog adds ".json" itself, so it asks before it replaces that file.
-    QFileDialog dialog(this, QString(), QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("json"));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    QString chosen;
+    if (!save) {
+      chosen = QFileDialog::getOpenFileName(this, QString(), dialog_start_folder(DialogFolder::profiles), filter);
+    } else {
+      // The dialog adds ".json" itself, so it asks before it replaces that file.
+      QFileDialog dialog(this, QString(), dialog_start_path(DialogFolder::profiles, offered_name), filter);
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix(QStringLiteral("json"));
+      if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
+    }
+    remember_dialog_folder(DialogFolder::profiles, chosen);
+    return chosen;
   };
 }
 
@@ -143,6 +165,7 @@ bool CMainWnd::init_window() {
     entry_list_ = qobject_cast<QVBoxLayout*>(list->layout());
     if (entry_list_ == nullptr) entry_list_ = new QVBoxLayout(list);
     entry_list_->addStretch(1);
+    new ResizeWatch(list, [this] { show_device_arrows(); });
   }
   if (device_switch_ == nullptr || power_switch_ == nullptr || entry_list_ == nullptr) {
     log::warning(log::Fault::file, "the main layout lacks \"device_switch\", \"device_power_switch\" or "
@@ -350,7 +373,19 @@ void CMainWnd::show_entries() {
   }
   device_switch_->setVisible(any);
   if (no_device_ != nullptr) no_device_->setVisible(!any);
+  show_device_arrows();
   Q_EMIT entriesChanged();
+}
+
+void CMainWnd::show_device_arrows() {
+  // The arrows step from entry to entry. While the list shows every entry
+  // (it grows with the window; there are four kinds at most) a click on the
+  // entry does that already, and arrows that seem to scroll nothing only puzzle.
+  QWidget* list = entry_list_ != nullptr ? entry_list_->parentWidget() : nullptr;
+  if (list == nullptr) return;
+  const bool all_in_view = list->height() >= entry_list_->minimumSize().height();
+  for (const char* name : {"device_select_prev", "device_select_next"})
+    if (auto* arrow = findChild<QWidget*>(QString::fromLatin1(name))) arrow->setVisible(!all_in_view);
 }
 
 // --- Device messages --------------------------------------------------------
@@ -908,17 +943,20 @@ void CMainWnd::profile_delete() {
   if (t.list->SelectedIndex() < 0 || t.list->Items().size() <= 1) return;
   // The question names the profile that would go.
   const QString question = tr_key(qs(profile_text::kConfirmDelete)).arg(QString::fromStdString(t.list->SelectedName()));
-  if (message_box(this, QString(), question, 96, false, 1) != 1) return;
+  if (message_box(this, QString(), question, 96, false, 1, QStringLiteral("confirm_delete_text")) != 1) return;
   const ProfileOutcome outcome = t.list->Delete();
   t.bar->show_items();
   if (!outcome.ok()) return;
   // The combo box moves to another profile: that is handled as the user's choice.
-  if (outcome.index >= 0 && t.bar->combo() != nullptr) {
-    const bool blocked = t.bar->combo()->blockSignals(true);
-    t.bar->combo()->setCurrentIndex(outcome.index);
-    t.bar->combo()->blockSignals(blocked);
-    profile_chosen();
-  }
+  choose_in_bar(t.bar, outcome.index);
+}
+
+void CMainWnd::choose_in_bar(CDeviceProfileUI* bar, int index) {
+  if (index < 0 || bar->combo() == nullptr) return;
+  const bool blocked = bar->combo()->blockSignals(true);
+  bar->combo()->setCurrentIndex(index);
+  bar->combo()->blockSignals(blocked);
+  profile_chosen();
 }
 
 void CMainWnd::profile_rename() {
@@ -978,18 +1016,21 @@ void CMainWnd::run_reset_to_default(DeviceEntry* entry, ProfileList* list) {
 void CMainWnd::profile_import() {
   const BarTarget t = bar_target();
   if (!t) return;
-  const QString path = choose_profile_file(false);
+  const QString path = choose_profile_file(false, QString());
   if (path.isEmpty()) return;
   const ProfileOutcome outcome = t.list->Import(path.toStdString());
   if (!outcome.message_key.empty()) show_message(qs(outcome.message_key));
   t.bar->show_items();
+  // The user imported it to use it: it is chosen as if picked in the list.
+  if (outcome.ok()) choose_in_bar(t.bar, outcome.index);
 }
 
 void CMainWnd::profile_export() {
   const BarTarget t = bar_target();
   if (!t) return;
   if (t.list->SelectedIndex() < 0) return;
-  QString path = choose_profile_file(true);
+  // The file is offered under the profile's name.
+  QString path = choose_profile_file(true, qs(t.list->SelectedName()) + QStringLiteral(".json"));
   if (path.isEmpty()) return;
   // The import dialog lists "*.json" only: an exported file must be found there.
   if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) path += QLatin1String(".json");

@@ -158,8 +158,9 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void check_device_access();
   QStringList inaccessible_kinds() const { return inaccessible_; }
 
-  // Asks for a file to import or export a profile; replaced by tests.
-  std::function<QString(bool save)> choose_profile_file;
+  // Asks for a file to import or export a profile (an export offers
+  // `offered_name`); replaced by tests.
+  std::function<QString(bool save, const QString& offered_name)> choose_profile_file;
 
   // DeviceEvents
   void on_reachable(size_t kind_row, bool reachable) override;
@@ -168,6 +169,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void on_firmware_outdated(uint16_t product_id, uint16_t version) override;
   void on_product_message() override;
   void on_entries_changed() override;
+  // Shows the list's arrows only while some entry is out of view.
+  void show_device_arrows();
   void on_raise_window() override;
   void on_connection_switched(size_t kind_row, bool on_receiver) override;
   void on_device_busy(size_t kind_row, bool busy) override;
@@ -239,6 +242,8 @@ class CMainWnd : public QWidget, public DeviceEvents {
   void profile_import();
   void profile_export();
   void profile_chosen();
+  // Moves the bar's combo box to `index` and handles it as the user's choice.
+  void choose_in_bar(CDeviceProfileUI* bar, int index);
   void run_profile_selection(DeviceEntry* entry, int index);
   // The profile bar's reset; asked again when the device did not take it.
   void run_profile_reset(DeviceEntry* entry, ProfileList* list, CDeviceProfileUI* bar);

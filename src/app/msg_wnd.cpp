@@ -73,13 +73,22 @@ void CMsgWnd::set_style(int style) {
   if (cancel_ != nullptr) cancel_->setVisible(style == 1);
 }
 
-int message_box(QWidget* parent, const QString& title, const QString& text, int dpi, bool text_is_key, int style) {
+void CMsgWnd::set_confirm_key(const QString& key) {
+  if (auto* confirm = findChild<QAbstractButton*>(QStringLiteral("confirm_btn"))) {
+    confirm->setProperty("textKey", key);
+    confirm->setText(tr_key(key));
+  }
+}
+
+int message_box(QWidget* parent, const QString& title, const QString& text, int dpi, bool text_is_key, int style,
+                const QString& confirm_key) {
   checked_window_dpi(dpi, "MSG_WND DPI SET ERROR");
   CMsgWnd wnd(parent);
   wnd.build();
   if (!title.isEmpty()) wnd.set_title(title);
   if (!text.isEmpty()) wnd.set_text(text_is_key ? tr_key(text) : text);
   wnd.set_style(style);
+  if (!confirm_key.isEmpty()) wnd.set_confirm_key(confirm_key);
   return wnd.exec() == QDialog::Accepted ? 1 : 0;
 }
 

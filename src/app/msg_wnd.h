@@ -22,6 +22,8 @@ class CMsgWnd : public QDialog {
   void set_text(const QString& text);
   // 0: "confirm_btn" only; 1: "confirm_btn" and "cancel_btn".
   void set_style(int style);
+  // The confirm button says what it does ("Delete") instead of the skin's word.
+  void set_confirm_key(const QString& key);
   QString text() const;
 
  private:
@@ -31,7 +33,9 @@ class CMsgWnd : public QDialog {
 };
 
 // Shows the message modally over `parent`; 1 for confirm, 0 for cancel or close.
-// With `text_is_key` the text is a language key.
-int message_box(QWidget* parent, const QString& title, const QString& text, int dpi, bool text_is_key, int style);
+// With `text_is_key` the text is a language key; `confirm_key`, when given, is
+// the language key of the confirm button's text.
+int message_box(QWidget* parent, const QString& title, const QString& text, int dpi, bool text_is_key, int style,
+                const QString& confirm_key = QString());
 
 }  // namespace corvane

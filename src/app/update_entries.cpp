@@ -25,6 +25,9 @@ std::vector<UpdateEntry> build_update_entries(const DeviceManager& devices, cons
       {kMouseKind, 0, {2, 0, 0, QStringLiteral("320F"), QStringLiteral("221C"), QStringLiteral("MS"), QStringLiteral("MS"), {}}},
       {kKeyboardKind, 0, {1, 0, 0, QStringLiteral("320F"), QStringLiteral("511B"), QStringLiteral("KB"), QStringLiteral("KB"), {}}},
       {kKeyboardKind, 1, {1, 0, 0, QStringLiteral("320F"), QStringLiteral("511B"), QStringLiteral("KBS"), QStringLiteral("KBS"), {}}},
+      // The pad and the headset report versions as well; they are listed too.
+      {kMousePadKind, 0, {3, 0, 0, QStringLiteral("320F"), QStringLiteral("1004"), QStringLiteral("MP"), QStringLiteral("MP"), {}}},
+      {kHeadsetKind, 0, {7, 0, 0, QStringLiteral("320F"), {}, QStringLiteral("HD"), QStringLiteral("HD"), {}}},
   };
   std::vector<UpdateEntry> out;
   for (Row& row : table) {
@@ -54,6 +57,8 @@ constexpr RowName kRowNames[] = {
     {"MS", "device_kind_mouse"},
     {"KB", "device_kind_keyboard"},
     {"KBS", "device_kind_keyboard_screen"},
+    {"MP", "device_kind_MousePad"},
+    {"HD", "device_kind_HD"},
     {"AP", "app_title"},
 };
 

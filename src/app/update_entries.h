@@ -1,6 +1,7 @@
 // The settings window's version list as data: the entries the main window
 // hands over (a fixed table of the mouse, the keyboard, the keyboard with a
-// screen and the program, with the versions of the connected devices), the
+// screen, the mouse pad, the headset and the program, with the versions of
+// the connected devices), the
 // rows made from them and the window's status.
 #pragma once
 

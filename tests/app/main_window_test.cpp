@@ -108,6 +108,27 @@ TEST_F(MainWindowTest, PreviousAndNextWalkTheVisibleEntries) {
   EXPECT_EQ(stack("device_switch")->currentWidget(), page(kMousePadKind));
 }
 
+// The list shows every device at once, even at the window's smallest: the
+// arrows, which would only repeat a click on an entry, are not shown.
+TEST(MainWindowArrows, AreHiddenWhileEveryEntryIsInView) {
+  WindowRig rig(WindowRig::Devices::demo);
+  ASSERT_TRUE(rig.init());
+  rig.plug_demo_devices();
+  rig.window->show();
+  rig.window->resize(rig.window->minimumSize());
+  QApplication::processEvents();
+  QWidget* list = rig.control("device_select_layout");
+  ASSERT_NE(list, nullptr);
+  for (size_t kind : {kMouseKind, kKeyboardKind, kMousePadKind, kHeadsetKind}) {
+    CDeviceOptionUI* option = rig.window->option_of(rig.entry(kind));
+    ASSERT_NE(option, nullptr) << "entry " << kind << (rig.entry(kind) ? " exists" : " is missing");
+    EXPECT_TRUE(option->isVisible());
+    EXPECT_TRUE(list->rect().contains(option->geometry())) << "entry " << kind << " is in view";
+  }
+  EXPECT_FALSE(rig.control("device_select_prev")->isVisible());
+  EXPECT_FALSE(rig.control("device_select_next")->isVisible());
+}
+
 TEST_F(MainWindowTest, ClickingAnEntrySelectsItsDeviceAndClickingItAgainKeepsIt) {
   rig.plug(sim_keyboard_spec());
   rig.plug(sim_mouse_spec(), SimLinkKind::receiver);
@@ -256,13 +277,13 @@ TEST_F(MainWindowTest, ImportAndExportGoThroughTheChosenFiles) {
   rig.plug(sim_keyboard_spec());
   QTemporaryDir dir;
   const QString exported = dir.filePath(QStringLiteral("mine.json"));
-  rig.window->choose_profile_file = [&](bool) { return exported; };
+  rig.window->choose_profile_file = [&](bool, const QString&) { return exported; };
   button_in(page(kKeyboardKind), "device_export_btn")->click();
   ASSERT_TRUE(QFile::exists(exported));
   button_in(page(kKeyboardKind), "device_import_btn")->click();
   ASSERT_EQ(bar(kKeyboardKind)->combo()->count(), 2);
   EXPECT_EQ(bar(kKeyboardKind)->combo()->itemText(1), QStringLiteral("mine"));
-  rig.window->choose_profile_file = [](bool) { return QString(); };  // the user cancelled
+  rig.window->choose_profile_file = [](bool, const QString&) { return QString(); };  // the user cancelled
   button_in(page(kKeyboardKind), "device_import_btn")->click();
   EXPECT_EQ(bar(kKeyboardKind)->combo()->count(), 2);
 }

@@ -13,7 +13,6 @@
 #include "app/page_tour.h"
 #include "app/window_rig.h"
 #include "app/window_size.h"
-#include "sim/sim_headset_setup.h"
 #include "ui/skin_paths.h"
 
 int main(int argc, char** argv) {
@@ -30,16 +29,12 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   app.setStyleSheet(skin::style_sheet());  // the program's look, and with it its sizes
 
-  testing::WindowRig rig;
+  testing::WindowRig rig(testing::WindowRig::Devices::demo);
   if (!rig.init()) {
     std::fprintf(stderr, "page_screenshots: the window cannot be built\n");
     return 1;
   }
-  rig.plug(sim_keyboard_spec());
-  rig.plug(sim_mouse_spec(), SimLinkKind::receiver);
-  rig.plug(sim_mouse_pad_spec());
-  plug_sim_headset(rig.sim);
-  rig.discover();
+  rig.plug_demo_devices();
   rig.window->show();
 
   int shots = 0;

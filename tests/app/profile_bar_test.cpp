@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_settings.h"
 #include "app/window_rig.h"
 #include "device/device_kinds.h"
 #include "ui/device_page_ui.h"
@@ -56,12 +57,12 @@ struct ExportCase {
 class ProfileExportTest : public ProfileBarTest, public ::testing::WithParamInterface<ExportCase> {};
 
 TEST_P(ProfileExportTest, TheFileEndsInJsonAndImportsAgain) {
-  rig.window->choose_profile_file = [&](bool) { return dir.filePath(QString::fromLatin1(GetParam().chosen)); };
+  rig.window->choose_profile_file = [&](bool, const QString&) { return dir.filePath(QString::fromLatin1(GetParam().chosen)); };
   click("device_export_btn");
   const QString written = dir.filePath(QString::fromLatin1(GetParam().written));
   ASSERT_TRUE(QFile::exists(written));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "one file, under the name with \".json\"";
-  rig.window->choose_profile_file = [&](bool) { return written; };
+  rig.window->choose_profile_file = [&](bool, const QString&) { return written; };
   click("device_import_btn");
   ASSERT_EQ(combo()->count(), 2);
 }
@@ -72,6 +73,56 @@ INSTANTIATE_TEST_SUITE_P(Names, ProfileExportTest,
                                            ExportCase{"upper_suffix", "MINE.JSON", "MINE.JSON"},
                                            ExportCase{"other_suffix", "mine.txt", "mine.txt.json"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Export offers the profile's own name; importing that file adds the profile
+// under the name and chooses it, as the user imported it to use it.
+TEST_F(ProfileBarTest, ExportOffersTheProfilesNameAndAnImportIsChosen) {
+  ProfileList* list = page->profile_bar()->list();
+  const QString name = QString::fromStdString(list->SelectedName());
+  QString offered;
+  rig.window->choose_profile_file = [&](bool save, const QString& offered_name) {
+    if (save) offered = offered_name;
+    return dir.filePath(offered_name);
+  };
+  click("device_export_btn");
+  EXPECT_EQ(offered, name + QStringLiteral(".json"));
+  const QString written = dir.filePath(offered);
+  ASSERT_TRUE(QFile::exists(written));
+
+  rig.window->choose_profile_file = [&](bool, const QString&) { return written; };
+  click("device_import_btn");
+  ASSERT_EQ(combo()->count(), 2);
+  rig.loop.advance(std::chrono::milliseconds(500));  // the bar's choice waits 400 ms, as a user's does
+  QApplication::processEvents();
+  EXPECT_EQ(list->SelectedIndex(), 1) << "the imported profile is chosen";
+  EXPECT_EQ(combo()->currentIndex(), 1);
+  EXPECT_EQ(QString::fromStdString(list->SelectedName()), name + QStringLiteral("(1)")) << "named after its file";
+  EXPECT_EQ(rig.entry(kKeyboardKind)->device->ProfileName(), list->SelectedIdentifier()) << "and loaded";
+}
+
+// Deleting asks with a button that says Delete, in every language.
+TEST_F(ProfileBarTest, DeleteAsksWithADeleteButton) {
+  {
+    DialogAnswerer yes(true);
+    click("device_add_btn");
+  }
+  ASSERT_EQ(combo()->count(), 2);
+  const int start_language = rig.window->language();
+  for (size_t language = 0; language < rig.window->languages().size(); ++language) {
+    rig.window->set_language(static_cast<int>(language));
+    DialogAnswerer no(false);
+    click("device_sub_btn");
+    ASSERT_EQ(no.confirm_texts.size(), 1);
+    EXPECT_EQ(no.confirm_texts[0], tr_key(QStringLiteral("confirm_delete_text")));
+    EXPECT_NE(no.confirm_texts[0], tr_key(QStringLiteral("confirm_btn"))) << "not the window's plain OK";
+  }
+  rig.window->set_language(start_language);
+  program_settings()->remove(QStringLiteral("LANGUAGE"));
+  EXPECT_EQ(combo()->count(), 2) << "cancelled, nothing went";
+  DialogAnswerer yes(true);
+  click("device_sub_btn");
+  EXPECT_EQ(combo()->count(), 1);
+}
 
 TEST_F(ProfileBarTest, ARefusedImportSaysWhy) {
   const std::pair<const char*, const char*> cases[] = {
@@ -84,7 +135,7 @@ TEST_F(ProfileBarTest, ARefusedImportSaysWhy) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
     file.close();
-    rig.window->choose_profile_file = [&](bool) { return path; };
+    rig.window->choose_profile_file = [&](bool, const QString&) { return path; };
     DialogAnswerer ok(true);
     click("device_import_btn");
     ASSERT_EQ(ok.texts.size(), 1) << text;

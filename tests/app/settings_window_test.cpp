@@ -45,6 +45,23 @@ TEST(VersionList, ConnectedDevicesAndTheProgramGetOneRowEach) {
   EXPECT_EQ(version_list_status({UpdateRow{QStringLiteral("KB"), {}, {}, 1, {}}}), 1);
 }
 
+// Every connected kind that reports a version has its row: the pad and the
+// headset too, each under its own name.
+TEST(VersionList, ThePadAndTheHeadsetAreListed) {
+  WindowRig rig(WindowRig::Devices::demo);
+  ASSERT_TRUE(rig.init());
+  rig.plug_demo_devices();
+  std::map<QString, QString> keys;
+  for (const UpdateRow& row : version_rows(build_update_entries(rig.window->devices(), QStringLiteral("1.0.5"))))
+    keys[row.name] = row.name_key;
+  const std::map<QString, QString> expected = {{QStringLiteral("MS"), QStringLiteral("device_kind_mouse")},
+                                               {QStringLiteral("KB"), QStringLiteral("device_kind_keyboard")},
+                                               {QStringLiteral("MP"), QStringLiteral("device_kind_MousePad")},
+                                               {QStringLiteral("HD"), QStringLiteral("device_kind_HD")},
+                                               {QStringLiteral("AP"), QStringLiteral("app_title")}};
+  EXPECT_EQ(keys, expected);
+}
+
 TEST(CheckDate, IsWrittenOnceAndThenKept) {
   QTemporaryDir dir;
   const auto file = std::filesystem::path(dir.filePath(QStringLiteral("updatetime.config")).toStdString());

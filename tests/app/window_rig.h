@@ -17,11 +17,16 @@
 #include "platform/manual_loop.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_devices.h"
+#include "sim/sim_headset_setup.h"
 
 namespace corvane::testing {
 
 struct WindowRig {
-  WindowRig() {
+  // With the demo's devices, the headset is named before the window is made
+  // (the window copies the device rows when it is built).
+  enum class Devices { any, demo };
+  explicit WindowRig(Devices devices = Devices::any) {
+    if (devices == Devices::demo) use_sim_headset();
     qputenv("CORVANE_DATA_HOME", data.path().toUtf8());
     window = std::make_unique<CMainWnd>(sim, loop);
     // Device work runs on the test's thread at its virtual time, as the
@@ -42,6 +47,16 @@ struct WindowRig {
     discover();
     return locator;
   }
+  // The demo's devices as the program's --demo plugs them: the keyboard by
+  // its cable, the mouse through its receiver, the pad and the headset (a
+  // rig made for Devices::demo finds the headset).
+  void plug_demo_devices() {
+    plug(sim_keyboard_spec());
+    plug(sim_mouse_spec(), SimLinkKind::receiver);
+    plug(sim_mouse_pad_spec());
+    plug_sim_headset(sim);
+    discover();
+  }
   void unplug(const std::string& locator) {
     sim.unplug(locator);
     discover();
@@ -60,7 +75,8 @@ struct WindowRig {
 };
 
 // Answers the message windows that open while a test runs: clicks "confirm_btn"
-// or "cancel_btn" and remembers each message's text.
+// or "cancel_btn" and remembers each message's text and what its confirm
+// button said.
 class DialogAnswerer : public QObject {
  public:
   explicit DialogAnswerer(bool confirm) : confirm_(confirm) {
@@ -69,6 +85,7 @@ class DialogAnswerer : public QObject {
       auto* msg = qobject_cast<CMsgWnd*>(QApplication::activeModalWidget());
       if (msg == nullptr) return;
       texts.push_back(msg->text());
+      if (auto* confirm = msg->findChild<QAbstractButton*>(QStringLiteral("confirm_btn"))) confirm_texts.push_back(confirm->text());
       auto* button = msg->findChild<QAbstractButton*>(confirm_ ? QStringLiteral("confirm_btn") : QStringLiteral("cancel_btn"));
       if (button != nullptr && button->isVisible()) {
         button->click();
@@ -79,6 +96,7 @@ class DialogAnswerer : public QObject {
     timer_.start();
   }
   QStringList texts;
+  QStringList confirm_texts;
 
  private:
   bool confirm_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mouse/dpi_scale.h"
+#include "mouse/dpi_slider_scale.h"
 #include "mouse/mouse_settings_block.h"
 #include "mouse/pad_settings_block.h"
 
@@ -38,6 +39,43 @@ TEST(DpiScale, AStepOfZeroIsNoScale) {
   const DpiScale broken{0x3395, 0, 120, 100};
   EXPECT_FALSE(broken.valid());
   EXPECT_EQ(dpi_position(broken, 3200), 0) << "no division by zero";
+}
+
+// The slider's ticks over the scales of the sensors we know: every position
+// the device takes has a tick of its own and comes back from it, a tick
+// between two positions snaps to the nearer, and the common figures get a
+// fair share of the slider.
+TEST(DpiSliderScale, EveryPositionRoundTripsAndLowFiguresGetRoom) {
+  const DpiScale demo{0x3395, 50, 520, 50};           // 50..26 050 DPI
+  const DpiScale coarse{kCoarseTopSensor, 100, 120, 100};
+  const DpiScale from_zero{0x3395, 100, 64, 0};       // a figure of 0 at the bottom
+  const DpiScale few{0x3395, 400, 3, 400};            // fewer positions than ticks
+  for (const DpiScale& scale : {demo, coarse, from_zero, few}) {
+    const DpiSliderScale slider(scale);
+    int previous = -1;
+    for (int p = 0; p <= scale.positions; ++p) {
+      const int tick = slider.tick_of(p);
+      ASSERT_GT(tick, previous) << "position " << p << " has a tick of its own";
+      ASSERT_EQ(slider.position_of(tick), p) << "position " << p << " comes back";
+      // The ticks between two positions go to the nearer one.
+      for (int between = previous + 1; p > 0 && between < tick; ++between)
+        ASSERT_EQ(slider.position_of(between), between - previous < tick - between ? p - 1 : p) << between;
+      previous = tick;
+    }
+    EXPECT_EQ(slider.tick_of(0), 0);
+    EXPECT_EQ(slider.ticks(), slider.tick_of(scale.positions));
+    EXPECT_EQ(slider.position_of(-5), 0);
+    EXPECT_EQ(slider.position_of(slider.ticks() + 5), scale.positions);
+    EXPECT_EQ(slider.tick_of(scale.positions + 9), slider.ticks()) << "positions beyond the scale are its top";
+  }
+  // 200..3200 DPI: a sliver of a linear slider (about 12 %), a good part of this one.
+  const DpiSliderScale slider(demo);
+  const double share =
+      static_cast<double>(slider.tick_of(dpi_position(demo, 3200)) - slider.tick_of(dpi_position(demo, 200))) /
+      slider.ticks();
+  EXPECT_GT(share, 0.4);
+  EXPECT_EQ(DpiSliderScale(DpiScale{}).ticks(), 0) << "no positions, no slider";
+  EXPECT_EQ(DpiSliderScale(DpiScale{}).position_of(7), 0);
 }
 
 MouseSettings five_stages() {

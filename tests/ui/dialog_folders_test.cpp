@@ -33,5 +33,32 @@ TEST(DialogFolders, PicturesOpenInThePicturesFolderOrHomeAndOtherFilesAtHome) {
   if (!old_pictures.isEmpty()) qputenv("XDG_PICTURES_DIR", old_pictures);
 }
 
+// A kind's dialog opens where the user last chose a file of that kind (while
+// that folder exists), other kinds where they did; an offered name goes into
+// that folder and cannot lead out of it.
+TEST(DialogFolders, EachKindReopensInItsLastFolderAndOffersANameThere) {
+  QTemporaryDir chosen;
+  ASSERT_TRUE(chosen.isValid());
+  const QString folder = QDir(chosen.path()).canonicalPath();
+  const QString home = QDir::homePath();
+  EXPECT_EQ(dialog_start_folder(DialogFolder::profiles), home);
+  remember_dialog_folder(DialogFolder::profiles, folder + QStringLiteral("/mine.json"));
+  remember_dialog_folder(DialogFolder::profiles, QString());  // a cancelled dialog
+  EXPECT_EQ(QDir(dialog_start_folder(DialogFolder::profiles)).canonicalPath(), folder);
+  EXPECT_EQ(dialog_start_folder(DialogFolder::macros), home) << "each kind keeps its own folder";
+  EXPECT_EQ(dialog_start_path(DialogFolder::profiles, QStringLiteral("Gaming.json")),
+            QDir(dialog_start_folder(DialogFolder::profiles)).filePath(QStringLiteral("Gaming.json")));
+  EXPECT_EQ(dialog_start_path(DialogFolder::profiles, QStringLiteral("../a/b.json")),
+            QDir(dialog_start_folder(DialogFolder::profiles)).filePath(QStringLiteral(".._a_b.json")))
+      << "a slash in a name is no folder";
+  EXPECT_EQ(dialog_start_path(DialogFolder::profiles, QStringLiteral("..")), dialog_start_folder(DialogFolder::profiles));
+  const QString gone = folder + QStringLiteral("/gone");
+  ASSERT_TRUE(QDir().mkdir(gone));
+  remember_dialog_folder(DialogFolder::recoil, gone + QStringLiteral("/gun.shoot"));
+  EXPECT_EQ(QDir(dialog_start_folder(DialogFolder::recoil)).canonicalPath(), gone);
+  ASSERT_TRUE(QDir().rmdir(gone));
+  EXPECT_EQ(dialog_start_folder(DialogFolder::recoil), home) << "a folder that went away is not offered";
+}
+
 }  // namespace
 }  // namespace corvane

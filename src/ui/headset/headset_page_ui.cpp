@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "headset/headset_limits.h"
 #include "ui/device_page_ui.h"
 #include "ui/text_resource.h"
@@ -50,6 +52,15 @@ QLabel* unsupported_line(const char* key, QWidget* parent) {
   label->setObjectName(QString::fromLatin1(key));
   label->hide();
   return label;
+}
+
+// Thirteen equaliser choices in rows that fit the narrowest window.
+constexpr int kPresetColumns = 5;
+
+// "+3 dB", "0 dB", "−4 dB".
+QString band_value_text(int db) {
+  const QString sign = db > 0 ? QStringLiteral("+") : db < 0 ? QString(QChar(0x2212)) : QString();
+  return sign + QString::number(std::abs(db)) + QStringLiteral(" dB");
 }
 
 QSlider* level_slider(const QString& name, QWidget* parent) {
@@ -135,19 +146,28 @@ void CHeadsetPageUI::build_sound_tab(QWidget* panel) {
                                                       : QStringLiteral("hs_eq_preset_text_%1").arg(n));
     group->addButton(option);
     presets_[static_cast<size_t>(n - 1)] = option;
-    options->addWidget(option, (n - 1) / 7, (n - 1) % 7);
+    options->addWidget(option, (n - 1) / kPresetColumns, (n - 1) % kPresetColumns);
   }
   eq->addLayout(options);
   auto* sliders = new QHBoxLayout;
   for (int b = 0; b < kEqBandCount; ++b) {
     auto* column = new QVBoxLayout;
+    // The band's value in dB above its slider.
+    auto* value = new QLabel(eq_box_);
+    value->setObjectName(QStringLiteral("6533_eq_hz_value_%1").arg(b));
+    value->setAlignment(Qt::AlignHCenter);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("+12 dB")));
+    value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    band_values_[static_cast<size_t>(b)] = value;
+    column->addWidget(value);
     auto* slider = new QSlider(Qt::Vertical, eq_box_);
     slider->setObjectName(QStringLiteral("6533_eq_hz_slider_%1").arg(b));
     slider->setRange(kEqBandMin, kEqBandMax);
     slider->setMinimumHeight(80);
     bands_[static_cast<size_t>(b)] = slider;
+    connect(slider, &QSlider::valueChanged, value, [value](int v) { value->setText(band_value_text(v)); });
     column->addWidget(slider, 1, Qt::AlignHCenter);
-    auto* hz = new QLabel(QString::fromLatin1(kBandLabels[static_cast<size_t>(b)]), eq_box_);
+    auto* hz = new QLabel(QString::fromLatin1(kBandLabels[static_cast<size_t>(b)]) + QStringLiteral(" Hz"), eq_box_);
     hz->setAlignment(Qt::AlignHCenter);
     hz->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(hz);
@@ -165,6 +185,7 @@ void CHeadsetPageUI::build_sound_tab(QWidget* panel) {
   custom_name_->setObjectName(QStringLiteral("custom_eq_name_edit"));
   custom_name_->setMaxLength(static_cast<int>(kMaxCustomEqNameLength));
   custom_name_->setProperty("placeholderKey", QStringLiteral("custom_eq_name_hint"));
+  custom_name_->setProperty("toolTipKey", QStringLiteral("custom_eq_name_tip"));
   auto* save = new QPushButton(custom_layout_);
   save->setObjectName(QStringLiteral("hs_EQ_btn_save"));
   save->setProperty("textKey", QStringLiteral("hs_EQ_btn_save_text"));
@@ -248,6 +269,7 @@ void CHeadsetPageUI::build_voice_tab(QWidget* panel) {
     voices->addWidget(option);
   }
   box->addWidget(magic_layout_);
+  box->addWidget(text_label("magic_voices_what_text", magic_box_, "caption"));
   layout->addWidget(magic_box_);
   fill_panel(panel, QStringLiteral("other_panel"), content);
 }
@@ -299,7 +321,10 @@ void CHeadsetPageUI::show_sound() {
   chip_line_->setVisible(!s.active());
 
   for (int n = 1; n <= kCustomEqType; ++n) set_checked(presets_[static_cast<size_t>(n - 1)], st.eq_type == n);
-  for (int b = 0; b < kEqBandCount; ++b) set_value(bands_[static_cast<size_t>(b)], s.bands()[static_cast<size_t>(b)]);
+  for (size_t b = 0; b < bands_.size(); ++b) {
+    set_value(bands_[b], s.bands()[b]);
+    band_values_[b]->setText(band_value_text(bands_[b]->value()));
+  }
   custom_layout_->setVisible(s.custom_layout_visible());
   {
     const QSignalBlocker block(custom_combo_);

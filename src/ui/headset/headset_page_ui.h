@@ -66,6 +66,7 @@ class CHeadsetPageUI : public QObject, public HeadsetView {
   QLabel* eq_unsupported_ = nullptr;
   std::array<QRadioButton*, 13> presets_{};
   std::array<QSlider*, kEqBandCount> bands_{};
+  std::array<QLabel*, kEqBandCount> band_values_{};
   QWidget* custom_layout_ = nullptr;
   QLineEdit* custom_name_ = nullptr;
   QComboBox* custom_combo_ = nullptr;

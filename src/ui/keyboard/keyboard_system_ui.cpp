@@ -10,10 +10,13 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "keyboard/edit_number.h"
 #include "ui/keyboard/keyboard_texts.h"
 #include "ui/keyed_controls.h"
+#include "ui/text_resource.h"
 
 namespace corvane {
 namespace {
@@ -28,6 +31,33 @@ QSlider* slider(const char* name, int max, QWidget* parent) {
   s->setFixedWidth(200);
   return s;
 }
+
+// "54 ms": what a debounce step stands for.
+QString shake_time_text(int step) { return QString::fromStdString(key_shake_label(step)); }
+
+// The repeat rate's steps 0..31 run from about 2.5 to 30 repeats a second,
+// as the desktop's keyboard speed does.
+QString repeat_rate_text(int step) {
+  const double per_second = 2.5 + step * (30.0 - 2.5) / kRepeatSliderMax;
+  return tr_key(QStringLiteral("repeat_rate_value_text")).replace(QLatin1String("%s"), QString::number(per_second, 'f', 1));
+}
+
+// A box at least as wide as its hint in the font and style it is shown
+// with, so the hint is read whole in every language.
+class HintWideEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  QSize sizeHint() const override { return QLineEdit::sizeHint().expandedTo(hint_size()); }
+  QSize minimumSizeHint() const override { return QLineEdit::minimumSizeHint().expandedTo(hint_size()); }
+
+ private:
+  QSize hint_size() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().horizontalAdvance(placeholderText()) + 8, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
+  }
+};
 
 }  // namespace
 
@@ -71,6 +101,8 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
 
   win_lock_ = keyed_control<QCheckBox>(qs(c::win_lock), kb_text::win_lock, this);
   w_flag_ = keyed_control<QCheckBox>(qs(c::w_flag), kb_text::w_flag, this);
+  w_flag_->setProperty("toolTipKey", QStringLiteral("wflag_tip"));
+  w_flag_->setToolTip(key_text("wflag_tip"));
   key6_flag_ = keyed_control<QCheckBox>(qs(c::key6_flag), kb_text::key6_flag, this);
   add_row(kb_text::flags_title, line({win_lock_, key6_flag_, w_flag_}));
 
@@ -85,11 +117,15 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   key_shake_text_->setObjectName(qs(c::key_shake_text));
   key_shake_text_->setProperty("role", QStringLiteral("value"));
   key_shake_text_->setMinimumWidth(60);
-  add_row(kb_text::key_shake_title, line({key_shake_slider_, key_shake_edit_, key_shake_text_}));
+  // The box holds the keyboard's debounce step, the label the time it stands for.
+  auto* key_shake_unit = new QLabel(key_text("key_shake_step_text"), this);
+  key_shake_unit->setProperty("textKey", QStringLiteral("key_shake_step_text"));
+  key_shake_unit->setBuddy(key_shake_edit_);
+  add_row(kb_text::key_shake_title, line({key_shake_slider_, key_shake_edit_, key_shake_unit, key_shake_text_}));
   // What is typed shows its milliseconds at once, before it is confirmed and written.
   connect(key_shake_edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
     const int value = parse_edit_number(text.toStdString(), 0, kMaxKeyShake);
-    key_shake_text_->setText(QString::fromStdString(key_shake_label(value)));
+    key_shake_text_->setText(shake_time_text(value));
   });
 
   repeat_slider_ = slider("repeat_rate_slider", kRepeatSliderMax, this);
@@ -97,6 +133,8 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   repeat_value_->setObjectName(QStringLiteral("repeat_rate_value"));
   repeat_value_->setProperty("role", QStringLiteral("value"));
   add_row(kb_text::repeat_rate_title, line({repeat_slider_, repeat_value_}));
+  // The value follows the slider while it moves.
+  connect(repeat_slider_, &QSlider::valueChanged, repeat_value_, [this](int v) { repeat_value_->setText(repeat_rate_text(v)); });
 
   auto* delay = new QWidget(this);
   auto* delay_row = new QHBoxLayout(delay);
@@ -115,11 +153,10 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   repeat_delay_label_ = new QLabel(this);
   repeat_delay_label_->setObjectName(qs(c::repeat_delay_label));
   repeat_delay_label_->setProperty("role", QStringLiteral("caption"));
-  repeat_input_ = new QLineEdit(this);
+  repeat_input_ = new HintWideEdit(this);
   repeat_input_->setObjectName(qs(c::repeat_input));
   repeat_input_->setProperty("placeholderKey", qs(kb_text::repeat_input));
   repeat_input_->setPlaceholderText(key_text(kb_text::repeat_input));
-  repeat_input_->setFixedWidth(260);
   auto* reset = keyed_control<QPushButton>(qs(c::reset_repeat), kb_text::reset_repeat, this);
   grid->addWidget(repeat_delay_label_, r, 0);
   grid->addWidget(line({repeat_input_, reset}), r++, 1);
@@ -137,9 +174,9 @@ void CKeyboardSystemUI::show_view(const SystemPageView& v) {
   key6_flag_->setChecked(v.key6_flag);
   key_shake_slider_->setValue(v.key_shake);
   key_shake_edit_->setText(QString::number(v.key_shake));
-  key_shake_text_->setText(QString::fromStdString(key_shake_label(v.key_shake)));
+  key_shake_text_->setText(shake_time_text(v.key_shake));
   repeat_slider_->setValue(v.repeat);
-  repeat_value_->setText(QString::number(v.repeat));
+  repeat_value_->setText(repeat_rate_text(v.repeat));
   repeat_delay_label_->setText(
       QString::fromStdString(repeat_delay_label(core_translate(kb_text::repeat_delay_time), v.repeat_delay_option)));
 }
@@ -147,7 +184,7 @@ void CKeyboardSystemUI::show_view(const SystemPageView& v) {
 void CKeyboardSystemUI::preview_key_shake(int value) {
   const QSignalBlocker blocker(key_shake_edit_);
   key_shake_edit_->setText(QString::number(value));
-  key_shake_text_->setText(QString::fromStdString(key_shake_label(value)));
+  key_shake_text_->setText(shake_time_text(value));
 }
 
 void CKeyboardSystemUI::clear_repeat_input() { repeat_input_->clear(); }

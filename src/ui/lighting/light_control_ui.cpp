@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <array>
@@ -100,9 +101,13 @@ void CLightControlUI::build() {
   mode_->setView(new QListView(mode_));  // rows can be hidden
   mode_source_ = new QLabel(effect_);
   mode_source_->setObjectName(QStringLiteral("light_mode_source_label"));
+  // Where the mode runs, on a line of its own under the list: it is a
+  // sentence and wraps rather than being cut.
+  mode_source_->setWordWrap(true);
+  mode_source_->setProperty("role", QStringLiteral("caption"));
   grid->addWidget(keyed_heading("light_mode_title", effect_), row, 0);
-  grid->addWidget(mode_, row, 1);
-  grid->addWidget(mode_source_, row++, 2);
+  grid->addWidget(mode_, row++, 1, 1, 2);
+  grid->addWidget(mode_source_, row++, 1, 1, 2);
   connect(mode_, &QComboBox::currentIndexChanged, this, &CLightControlUI::on_mode);
 
   auto slider_row = [&](const char* layout_name, const char* slider_name, const char* value_name,
@@ -179,8 +184,11 @@ void CLightControlUI::build() {
   connect(custom_group_, &QComboBox::currentIndexChanged, this, &CLightControlUI::on_custom_group);
 
   multicolour_ = keyed_control<QCheckBox>(QStringLiteral("deng_7color_check"), "light_multicolor_text", effect_);
+  multicolour_->setProperty("toolTipKey", QStringLiteral("light_multicolor_tip"));
+  multicolour_->setToolTip(key_text("light_multicolor_tip"));
   grid->addWidget(multicolour_, row++, 0, 1, 3);
   connect(multicolour_, &QCheckBox::clicked, this, [this](bool on) {
+    show_multicolour_note();
     change(lighting::with_field(device_.GetLightParams(), lighting::LightField::multicolour, on ? 1 : 0));
   });
 
@@ -194,11 +202,26 @@ void CLightControlUI::build() {
     edits_[i] = new QLineEdit(edits_layout_);
     edits_[i]->setObjectName(QString::fromLatin1(kEditNames[i]));
     edits_[i]->setMaximumWidth(56);
-    edits_layout_->layout()->addWidget(new QLabel(QStringLiteral("RGB").mid(static_cast<int>(i), 1), edits_layout_));
+    // Each letter stays beside its own box, however wide the row is.
+    auto* letter = new QLabel(QStringLiteral("RGB").mid(static_cast<int>(i), 1), edits_layout_);
+    letter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    letter->setBuddy(edits_[i]);
+    if (i > 0) edits_layout_->layout()->addItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    edits_layout_->layout()->addWidget(letter);
     edits_layout_->layout()->addWidget(edits_[i]);
     connect(edits_[i], &QLineEdit::editingFinished, this, &CLightControlUI::on_colour_edited);
   }
+  qobject_cast<QHBoxLayout*>(edits_layout_->layout())->addStretch(1);
   colour_box->addWidget(edits_layout_);
+  // While multicolour is on, the effect takes the colour wheel's colours and
+  // the one colour below waits: the page says so.
+  multicolour_note_ = new QLabel(key_text("light_multicolor_note"), colour_layout_);
+  multicolour_note_->setObjectName(QStringLiteral("light_multicolor_note"));
+  multicolour_note_->setProperty("textKey", QStringLiteral("light_multicolor_note"));
+  multicolour_note_->setProperty("role", QStringLiteral("caption"));
+  multicolour_note_->setWordWrap(true);
+  multicolour_note_->setVisible(false);
+  colour_box->addWidget(multicolour_note_);
   palette_layout_ = row_widget("colorpallet_layout", colour_layout_);
   palette_ = new CColorPalletUI(palette_layout_);
   palette_->setObjectName(QStringLiteral("deng_Color_Pallet"));
@@ -217,7 +240,7 @@ void CLightControlUI::build() {
   colour_button_ = new QPushButton(palette_layout_);
   colour_button_->setObjectName(QStringLiteral("deng_colordp_btn"));
   colour_button_->setFixedSize(44, 22);
-  colour_button_->setProperty("tooltipKey", QStringLiteral("light_colour_button_tip"));
+  colour_button_->setProperty("toolTipKey", QStringLiteral("light_colour_button_tip"));
   colour_button_->setToolTip(key_text("light_colour_button_tip"));
   palette_layout_->layout()->addWidget(colour_button_);
   connect(colour_button_, &QPushButton::clicked, this, [this] {
@@ -342,6 +365,11 @@ void CLightControlUI::apply_rules(int mode) {
   // The headset has no effects of its own: the program drives its lights in every mode.
   const bool host_driven = kind_code_ == lighting::kHeadsetKindCode || lighting::host_driven_mode(kind_code_, mode);
   mode_source_->setText(key_text(host_driven ? "light_mode_host_text" : "light_mode_device_text"));
+  show_multicolour_note();
+}
+
+void CLightControlUI::show_multicolour_note() {
+  multicolour_note_->setVisible(multicolour_->isChecked() && multicolour_->isEnabled());
 }
 
 void CLightControlUI::show_colour(uint8_t red, uint8_t green, uint8_t blue) {
@@ -392,6 +420,7 @@ void CLightControlUI::on_colour_picked(const QColor& colour) {
              b = static_cast<uint8_t>(colour.blue());
   show_colour(r, g, b);
   multicolour_->setChecked(false);
+  show_multicolour_note();
   change(lighting::with_colour(device_.GetLightParams(), r, g, b));
 }
 

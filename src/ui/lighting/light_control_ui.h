@@ -87,6 +87,7 @@ class CLightControlUI : public QWidget {
  private:
   void build();
   void apply_rules(int mode);
+  void show_multicolour_note();
   void show_colour(uint8_t red, uint8_t green, uint8_t blue);
   void show_slider_values();
   void change(const LightInfoRecord& record, bool keep_same_mode = false);
@@ -122,6 +123,7 @@ class CLightControlUI : public QWidget {
   QWidget* custom_layout_ = nullptr;
   QComboBox* custom_group_ = nullptr;
   QCheckBox* multicolour_ = nullptr;
+  QLabel* multicolour_note_ = nullptr;
   QWidget* colour_layout_ = nullptr;
   QWidget* edits_layout_ = nullptr;
   QLineEdit* edits_[3] = {};

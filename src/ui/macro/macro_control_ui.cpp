@@ -27,6 +27,7 @@
 #include "macro/macro_names.h"
 #include "profile/profile_kind.h"
 #include "profile/profile_messages.h"
+#include "ui/dialog_folders.h"
 #include "ui/keyboard/keyboard_texts.h"
 #include "ui/macro/redio_macro_button_ui.h"
 #include "ui/text_resource.h"
@@ -261,10 +262,16 @@ void CMacroControlUI::build() {
   on("macro_btn_name_edit", [this] { RenameMacro(); });
   on("macro_btn_name_sub", [this] { DeleteMacro(); });
   on("macro_btn_import", [this] {
-    ImportMacro(QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Macro Files(*.mac)")));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), dialog_start_folder(DialogFolder::macros),
+                                                      QStringLiteral("Macro Files(*.mac)"));
+    remember_dialog_folder(DialogFolder::macros, path);
+    ImportMacro(path);
   });
   on("macro_btn_export", [this] {
-    ExportMacro(QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Macro Files(*.mac)")));
+    const QString path = QFileDialog::getSaveFileName(this, QString(), dialog_start_folder(DialogFolder::macros),
+                                                      QStringLiteral("Macro Files(*.mac)"));
+    remember_dialog_folder(DialogFolder::macros, path);
+    ExportMacro(path);
   });
   on("macro_btn_save", [this] { SaveMacro(); });
   on("macro_btn_cancel", [this] { CancelEdit(); });

@@ -30,6 +30,7 @@
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
 #include "ui/keyed_controls.h"
+#include "ui/mouse/dpi_slider_ui.h"
 #include "ui/macro/macro_control_ui.h"
 #include "ui/mouse/mouse_drawing_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
@@ -146,15 +147,21 @@ void CMousePageUI::build_dpi_tab(QWidget* panel) {
     select_group_->addButton(row.select, static_cast<int>(s));
     row.enable = new QCheckBox(content);
     row.enable->setObjectName(numbered("DPI_enable_check_", s));
-    row.slider = slider(numbered("DPI_slider_", s), 0, 0, row.layout);
+    row.slider = new CDpiSliderUI(row.layout);
+    row.slider->setObjectName(numbered("DPI_slider_", s));
+    row.slider->setMinimumWidth(200);
     row.edit = new QLineEdit(row.layout);
     row.edit->setObjectName(numbered("DPI_edit_", s));
-    row.edit->setFixedWidth(70);
+    // Wide enough for the largest figure, whatever the font.
+    row.edit->setMaximumWidth(row.edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+    auto* unit = keyed_control<QLabel>(numbered("DPI_unit_", s), "dpi_unit_text", row.layout);
+    unit->setBuddy(row.edit);
     row.colour = new QPushButton(row.layout);
     row.colour->setObjectName(numbered("DPI_color_option_", s));
     row.colour->setFixedSize(28, 18);
     h->addWidget(row.slider, 1);
     h->addWidget(row.edit);
+    h->addWidget(unit);
     h->addWidget(row.colour);
     const int r = static_cast<int>(s) + 1;
     grid->addWidget(row.enable, r, 0);
@@ -289,8 +296,8 @@ void CMousePageUI::show_stages() {
     StageRow& row = stages_[s];
     const DpiStageRecord stage = s < stages.size() ? stages[s] : DpiStageRecord{};
     const QSignalBlocker b1(row.slider), b2(row.enable), b3(row.select), b4(row.edit);
-    row.slider->setRange(0, scale.positions);
-    row.slider->setValue(stage.dpi_x);
+    row.slider->set_scale(scale);
+    row.slider->set_position(stage.dpi_x);
     row.edit->setText(QString::number(dpi_figure(scale, stage.dpi_x)));
     const bool is_active = static_cast<int>(s) == active;
     row.slider->setProperty("thumbImage", QString::fromLatin1(is_active ? kActiveThumb : kIdleThumb));
@@ -434,10 +441,10 @@ bool CMousePageUI::notify(const QString& type, const QString& name, int number, 
   } else if (is("movevaluechanged", "DPI_slider_")) {
     // While dragging only the figure follows.
     StageRow& row = stages_[static_cast<size_t>(std::clamp<int>(number, 0, kMouseDpiStages - 1))];
-    row.edit->setText(QString::number(dpi_figure(device_.dpi_scale(), row.slider->value())));
+    row.edit->setText(QString::number(dpi_figure(device_.dpi_scale(), row.slider->position())));
   } else if (is("valuechanged", "DPI_slider_")) {
     if (number < 0 || static_cast<size_t>(number) >= kMouseDpiStages) return true;
-    write_stored(device_.StoreDpiPosition(number, stages_[static_cast<size_t>(number)].slider->value()));
+    write_stored(device_.StoreDpiPosition(number, stages_[static_cast<size_t>(number)].slider->position()));
     show_stages();
   } else if (is("killfocus", "DPI_edit_")) {
     if (number < 0 || static_cast<size_t>(number) >= kMouseDpiStages) return true;

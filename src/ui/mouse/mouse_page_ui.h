@@ -25,6 +25,7 @@ class QWidget;
 namespace corvane {
 
 class CDevicePageUI;
+class CDpiSliderUI;
 class CKeySetControlUI;
 class CMacroControlUI;
 class CMouseDrawingUI;
@@ -64,7 +65,7 @@ class CMousePageUI : public QObject, public MouseView {
     QWidget* layout = nullptr;
     QCheckBox* enable = nullptr;
     QRadioButton* select = nullptr;
-    QSlider* slider = nullptr;
+    CDpiSliderUI* slider = nullptr;
     QLineEdit* edit = nullptr;
     QPushButton* colour = nullptr;
   };

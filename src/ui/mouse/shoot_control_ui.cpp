@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ui/dialog_folders.h"
 #include "ui/keyboard/keyboard_texts.h"
 
 namespace corvane {
@@ -41,6 +42,12 @@ QPushButton* keyed_button(const char* name, const char* key, QWidget* parent) {
   return b;
 }
 
+QLabel* keyed_label(const char* key, QWidget* parent) {
+  auto* label = new QLabel(key_text(key), parent);
+  label->setProperty("textKey", QString::fromLatin1(key));
+  return label;
+}
+
 int value_of(const QLineEdit* e) { return e->text().trimmed().toInt(); }  // empty counts as 0
 
 }  // namespace
@@ -51,8 +58,11 @@ CShootControlUI::CShootControlUI(std::filesystem::path device_folder, std::files
   setObjectName(QStringLiteral("shoot_control"));
   choose_file_ = [this](bool save) {
     const QString filter = QStringLiteral("Shoot Files(*.shoot)");
-    return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    const QString folder = dialog_start_folder(DialogFolder::recoil);
+    const QString chosen = save ? QFileDialog::getSaveFileName(this, QString(), folder, filter)
+                                : QFileDialog::getOpenFileName(this, QString(), folder, filter);
+    remember_dialog_folder(DialogFolder::recoil, chosen);
+    return chosen;
   };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +115,13 @@ CShootControlUI::CShootControlUI(std::filesystem::path device_folder, std::files
   row->addStretch(1);
   layout->addLayout(row);
   auto* offsets = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{x_check_, x_edit_, y_check_, y_edit_, delay_edit_}) offsets->addWidget(w);
+  // The pause after the bullet's movement, named and with its unit.
+  auto* delay_title = keyed_label("recoil_delay_text", this);
+  delay_title->setBuddy(delay_edit_);
+  auto* delay_unit = keyed_label("recoil_delay_unit_text", this);
+  for (QWidget* w : std::initializer_list<QWidget*>{x_check_, x_edit_, y_check_, y_edit_}) offsets->addWidget(w);
+  offsets->addSpacing(12);
+  for (QWidget* w : std::initializer_list<QWidget*>{delay_title, delay_edit_, delay_unit}) offsets->addWidget(w);
   offsets->addStretch(1);
   layout->addLayout(offsets);
 

@@ -28,6 +28,7 @@
 #include "ui/device_profile_ui.h"
 #include "ui/keyboard/key_set_control_ui.h"
 #include "ui/macro/macro_control_ui.h"
+#include "ui/mouse/dpi_slider_ui.h"
 #include "ui/mouse/mouse_drawing_ui.h"
 #include "ui/mouse/mouse_page_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
@@ -109,14 +110,16 @@ TEST_F(MousePageTest, DpiTabShowsFiguresAndEveryChangeReachesTheMouseAndTheProfi
   plug();
   click(QStringLiteral("cursor_Op_tab"));
   EXPECT_EQ(find<QLineEdit>(QStringLiteral("DPI_edit_1"))->text(), QStringLiteral("400")) << "DPI, not steps";
-  EXPECT_EQ(find<QSlider>(QStringLiteral("DPI_slider_1"))->maximum(), 520);
+  auto* slider1 = find<CDpiSliderUI>(QStringLiteral("DPI_slider_1"));
+  EXPECT_EQ(slider1->slider_scale().scale().positions, 520) << "the slider runs over the mouse's positions";
+  EXPECT_EQ(slider1->maximum(), slider1->slider_scale().ticks());
   EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("DPI_select_check_1"))->isChecked());
   EXPECT_FALSE(find<QCheckBox>(QStringLiteral("DPI_enable_check_1"))->isEnabled()) << "the active stage stays on";
   EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("polling_rate_option_3"))->isChecked());
 
   confirm(QStringLiteral("DPI_edit_2"), QStringLiteral("3150"));
   EXPECT_EQ(find<QLineEdit>(QStringLiteral("DPI_edit_2"))->text(), QStringLiteral("3150"));
-  EXPECT_EQ(find<QSlider>(QStringLiteral("DPI_slider_2"))->value(), 62);
+  EXPECT_EQ(find<CDpiSliderUI>(QStringLiteral("DPI_slider_2"))->position(), 62);
   click(QStringLiteral("DPI_select_check_4"));
   click(QStringLiteral("polling_rate_option_0"));
   click(QStringLiteral("DPI_enable_check_0"));
@@ -139,6 +142,45 @@ TEST_F(MousePageTest, DpiTabShowsFiguresAndEveryChangeReachesTheMouseAndTheProfi
   EXPECT_EQ(b["DPIStages"]["StageActive"].asInt(), 4);
   EXPECT_EQ(b["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt(), 62);
   EXPECT_EQ(b["ReportStages"]["StageActive"].asInt(), 0);
+}
+
+// The DPI slider's scale is not linear: keys and the wheel still move it one
+// position of the mouse at a time (also at the low end, where positions lie
+// many ticks apart), and a drag that ends between two positions stores the
+// nearer one. The figure and the mouse follow every move.
+TEST_F(MousePageTest, TheDpiSliderMovesByTheMousesOwnSteps) {
+  plug(SimLinkKind::cable);
+  click(QStringLiteral("cursor_Op_tab"));
+  auto* slider = find<CDpiSliderUI>(QStringLiteral("DPI_slider_2"));
+  auto* edit = find<QLineEdit>(QStringLiteral("DPI_edit_2"));
+  const auto stored = [&] { return mouse->device().dpi_stages()[2].dpi_x; };
+  confirm(QStringLiteral("DPI_edit_2"), QStringLiteral("50"));
+  ASSERT_EQ(stored(), 0);
+  struct Move {
+    Qt::Key key;
+    int position;
+  };
+  for (const Move& m : {Move{Qt::Key_Right, 1}, Move{Qt::Key_Right, 2}, Move{Qt::Key_Left, 1}}) {
+    QTest::keyClick(slider, m.key);
+    settle();
+    EXPECT_EQ(stored(), m.position);
+    EXPECT_EQ(slider->value(), slider->slider_scale().tick_of(m.position)) << "the slider sits on the position";
+    EXPECT_EQ(edit->text(), QString::number(50 + 50 * m.position));
+    EXPECT_EQ(config()[14 + 18 + 2], m.position) << "the mouse has it";
+  }
+  // A drag that ends a third of the way from position 1 to 2 stores 1, and
+  // two thirds of the way, 2.
+  for (const auto& [third, position] : {std::pair{1, 1}, std::pair{2, 2}}) {
+    const int from = slider->slider_scale().tick_of(1), to = slider->slider_scale().tick_of(2);
+    slider->setSliderDown(true);
+    slider->setSliderPosition(from + (to - from) * third / 3);
+    Q_EMIT slider->sliderMoved(slider->sliderPosition());
+    EXPECT_EQ(edit->text(), QString::number(50 + 50 * position)) << "the figure follows the drag";
+    slider->setSliderDown(false);
+    settle();
+    EXPECT_EQ(stored(), position);
+    EXPECT_EQ(slider->value(), slider->slider_scale().tick_of(position));
+  }
 }
 
 TEST_F(MousePageTest, TheMousesStageButtonIsFollowedLiveAndASleepingMouseIsSaidPlainly) {
