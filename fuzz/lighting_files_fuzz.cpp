@@ -3,6 +3,7 @@
 // "AudioFile.json" and a light effect file "<guid>.light", whose steps are
 // then played as the custom sequence plays them. None may crash, assert or
 // throw; what they read stays inside its documented range.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,19 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& name : styles.names)
     if (name.empty()) __builtin_trap();
 
-  // The steps played in virtual time: every step for a few passes, some
-  // passes apart by less than a step's time and some by more.
+  // The steps played in virtual time, one pass each 16 ms: long enough for
+  // every step's effect to run through its whole cycle (up to 192 phases,
+  // several passes each) before the next step takes over.
   std::vector<LedEffectStep> steps = ParseLightEffectSteps(document);
   const std::size_t count = steps.size();
   CustomSequence sequence;
   sequence.load(std::move(steps), 0);
-  std::array<KeyColour, 126> buffer{};
+  std::array<KeyColour, 16> buffer{};
   std::int64_t now = 0;
   const std::uint8_t speed = size > 0 ? data[size - 1] : 0;
-  for (std::size_t pass = 0; pass < 4 * count + 8; ++pass) {
+  for (std::size_t pass = 0; pass < 1024 * std::min<std::size_t>(count + 1, 4); ++pass) {
     sequence.run_pass(buffer, speed, now);
     if (count > 0 && sequence.step_index() >= count) __builtin_trap();
-    now += static_cast<std::int64_t>(pass % 7) * 16;
+    now += 16;
   }
   return 0;
 }

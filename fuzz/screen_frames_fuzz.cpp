@@ -22,10 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A device folder of this process, removed at exit.
+// A device folder of this process, removed at exit. In memory where the
+// system has such a folder: every JSON write is flushed to the disk.
 const fs::path& DeviceFolder() {
   static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "corvane-screen-fuzz-XXXXXX").string();
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "corvane-screen-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) __builtin_trap();
     std::atexit([] {
       std::error_code ec;
