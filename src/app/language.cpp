@@ -1,9 +1,6 @@
 #include "app/language.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSettings>
 
 #include <memory>
@@ -14,49 +11,18 @@
 #include "ui/skin_paths.h"
 
 namespace corvane {
-namespace {
-
-// A language file is named by the list; it must stay inside the skin.
-bool plain_file_name(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-         name != QLatin1String(".") && name != QLatin1String("..");
-}
-
-}  // namespace
 
 QString language_config_path() {
   return QString::fromStdString((paths::default_data_folder() / "Language.config").string());
 }
 
 std::vector<LanguageEntry> read_language_list(const QString& path) {
-  std::vector<LanguageEntry> list;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     log::warning(log::Fault::file, "language list missing: " + path.toStdString());
-    return list;
+    return {};
   }
-  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-  const QJsonValue languages = doc.isObject() ? doc.object().value(QStringLiteral("Language")) : QJsonValue();
-  if (!languages.isArray()) {
-    log::warning(log::Fault::file, "language list has no \"Language\" array: " + path.toStdString());
-    return list;
-  }
-  for (const QJsonValue& v : languages.toArray()) {
-    const QJsonObject o = v.toObject();
-    const QJsonValue id = o.value(QStringLiteral("Language_ID"));
-    LanguageEntry e;
-    e.name = o.value(QStringLiteral("Language_name")).toString();
-    e.file = o.value(QStringLiteral("Language_file")).toString();
-    e.text_key = o.value(QStringLiteral("Language_text")).toString();
-    if (!id.isDouble() || id.toDouble() != static_cast<double>(id.toInt()) || !plain_file_name(e.file)) {
-      log::warning(log::Fault::file, "language list entry skipped (needs an integer Language_ID and a plain "
-                                     "Language_file): " + path.toStdString());
-      continue;
-    }
-    e.id = id.toInt();
-    list.push_back(e);
-  }
-  return list;
+  return parse_language_list(file.readAll(), path.toStdString());
 }
 
 QString language_file_path(const LanguageEntry& entry) { return skin::folder() + QStringLiteral("/lang/") + entry.file; }

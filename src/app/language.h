@@ -5,17 +5,12 @@
 
 #include <QString>
 
+#include "app/language_list.h"
+
 #include <optional>
 #include <vector>
 
 namespace corvane {
-
-struct LanguageEntry {
-  int id = 0;                // "Language_ID"
-  QString name;              // "Language_name"
-  QString file;              // "Language_file", a file of the skin's "lang" folder
-  QString text_key;          // "Language_text": the key of the language's own name
-};
 
 QString language_config_path();
 // The list; entries without an integer ID or a plain file name are left out

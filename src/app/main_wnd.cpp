@@ -30,6 +30,7 @@
 #include "device/profile_selection.h"
 #include "kinds/device_factory.h"
 #include "lighting/lit_device.h"
+#include "lighting/music/copy_data.h"
 #include "device/result_codes.h"
 #include "lighting/light_write_recovery.h"
 #include "lighting/same_mode_copy.h"
@@ -653,23 +654,15 @@ void CMainWnd::lighting_record_changed(CTarnUSBDevice& device) {
 }
 
 bool CMainWnd::copy_data(unsigned kind, const QByteArray& data) {
-  constexpr qsizetype kSpectrumBytes = lighting::music::kSpectrumBins * 4;
-  constexpr qsizetype kBlockBytes = 6 * 4;
-  const bool valid = (kind == 1 && data.size() == kSpectrumBytes) || (kind == 2 && data.size() == kBlockBytes);
-  if (!valid || suspended_) return valid;
-  // Little-endian 32-bit values, as the program that sends them lays them out.
-  std::vector<int32_t> values(static_cast<size_t>(data.size() / 4));
-  for (size_t i = 0; i < values.size(); ++i) {
-    uint32_t v = 0;
-    for (int b = 0; b < 4; ++b) v |= uint32_t{static_cast<uint8_t>(data[static_cast<qsizetype>(4 * i) + b])} << (8 * b);
-    values[i] = static_cast<int32_t>(v);
-  }
-  if (kind == 1) {
+  const auto copied = lighting::music::ParseCopyData(
+      kind, std::span(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())));
+  if (!copied || suspended_) return copied.has_value();
+  if (copied->kind == lighting::music::kCopySpectrum) {
     lighting::music::Spectrum s{};
-    std::copy(values.begin(), values.end(), s.begin());
+    std::copy(copied->values.begin(), copied->values.end(), s.begin());
     music_->feed().spectrum(s);
   } else {
-    music_->audio_block(values);
+    music_->audio_block(copied->values);
   }
   return true;
 }

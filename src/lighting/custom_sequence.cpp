@@ -32,6 +32,9 @@ void CustomSequence::run_pass(std::span<KeyColour> buffer, uint8_t record_speed,
   ++pass_counter_;  // a byte: back to 0 after 255
   switch (step.mode) {
     case kBreathing:
+      // The phase carries over from the step before, whose effect may count
+      // further than the breathing curve is long (a wave to 191): it starts over.
+      if (phase_ >= kBreathingCurve.size()) phase_ = 0;
       if (pass_counter_ >= period) {
         phase_ = step_wrap(true, 128, phase_, 1);
         if (phase_ == 0) colour_counter_ = static_cast<uint8_t>((colour_counter_ + 1) % 3);

@@ -31,17 +31,22 @@ GameEventOutcome GameEventLighting::event(LitDevice* device, int wparam, int lpa
   return event(device, wparam, lparam, ModeListLength(device->profile_kind()));
 }
 
-GameEventOutcome GameEventLighting::event(LitDevice* device, int wparam, int lparam, std::size_t mode_count) {
-  if (device == nullptr) return {GameEventStatus::no_device};
+GameEventChange GameEventRecord(const LightInfoRecord& current, int wparam, int lparam, std::size_t mode_count) {
   // A wrong wparam or mode is refused whole: no change and no restore later,
   // so a stray message cannot rewrite a device's settings.
-  if (wparam < 0 || wparam > 2) return {GameEventStatus::bad_wparam};
-  if (lparam < 0 || static_cast<std::size_t>(lparam) >= mode_count) return {GameEventStatus::bad_mode};
-
-  LightInfoRecord record = device->GetLightParams();
+  if (wparam < 0 || wparam > 2) return {GameEventStatus::bad_wparam, current};
+  if (lparam < 0 || static_cast<std::size_t>(lparam) >= mode_count) return {GameEventStatus::bad_mode, current};
+  LightInfoRecord record = current;
   if (wparam == 0) record.old_mode = record.mode >= 1 && record.mode <= 20 ? record.mode : 1;
   record.mode = static_cast<uint8_t>(lparam);
-  store_and_write(*device, record, false);
+  return {GameEventStatus::applied, record};
+}
+
+GameEventOutcome GameEventLighting::event(LitDevice* device, int wparam, int lparam, std::size_t mode_count) {
+  if (device == nullptr) return {GameEventStatus::no_device};
+  const GameEventChange change = GameEventRecord(device->GetLightParams(), wparam, lparam, mode_count);
+  if (change.status != GameEventStatus::applied) return {change.status};
+  store_and_write(*device, change.record, false);
   if (changed_) changed_(*device);
 
   // A restore still due for another device happens now, before this one's starts.

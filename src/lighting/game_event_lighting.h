@@ -33,6 +33,15 @@ struct GameEventOutcome {
   GameEventStatus status = GameEventStatus::no_device;
 };
 
+// What an event's arguments make of a device's lighting record: mode
+// `lparam`, and for wparam 0 the current mode (1..20, else 1) saved as the
+// one to return to. Refused arguments leave the record as it was.
+struct GameEventChange {
+  GameEventStatus status = GameEventStatus::applied;
+  LightInfoRecord record;
+};
+GameEventChange GameEventRecord(const LightInfoRecord& current, int wparam, int lparam, std::size_t mode_count);
+
 class GameEventLighting {
  public:
   // Told of a device whose lighting record changed (its page, other programs).

@@ -53,23 +53,32 @@ bool is_safe_macro_id(std::string_view id) {
          std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || c == '_'; });
 }
 
+std::vector<MacroEntry> parse_macro_list(const Json::Value& list) {
+  std::vector<MacroEntry> entries;
+  const Json::Value* macros = json::find_array(list, "MacroInfo");
+  if (macros == nullptr) return entries;
+  const size_t n = std::min<size_t>(macros->size(), kMaxListedNames);
+  for (size_t i = 0; i < n; ++i) {
+    const Json::Value& m = (*macros)[static_cast<Json::ArrayIndex>(i)];
+    entries.push_back({json::string_or(m, "MacroName"), json::string_or(m, "Guid")});
+  }
+  return entries;
+}
+
+std::vector<MacroEvent> macro_file_events(const Json::Value& file) {
+  const Json::Value* events = json::find_array(file, "Events");
+  return events ? read_macro_events(*events) : std::vector<MacroEvent>{};
+}
+
 MacroStore::MacroStore(std::filesystem::path folder, WallClock clock)
     : folder_(std::move(folder)), clock_(std::move(clock)) {}
 
 void MacroStore::Load() {
-  entries_.clear();
-  const Json::Value list = JsonFile::Read(list_path());
-  const Json::Value* macros = json::find_array(list, "MacroInfo");
-  if (macros == nullptr) return;
-  const size_t n = std::min<size_t>(macros->size(), kMaxListedNames);
-  for (size_t i = 0; i < n; ++i) {
-    const Json::Value& m = (*macros)[static_cast<Json::ArrayIndex>(i)];
-    MacroEntry e{json::string_or(m, "MacroName"), json::string_or(m, "Guid")};
-    if (!is_safe_macro_id(e.id))
+  entries_ = parse_macro_list(JsonFile::Read(list_path()));
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (!is_safe_macro_id(entries_[i].id))
       log::warning(log::Fault::file, list_path().string() + ": macro " + std::to_string(i) +
                                          " has an id that names no macro file; it is left empty");
-    entries_.push_back(std::move(e));
-  }
 }
 
 std::vector<std::string> MacroStore::names() const {
@@ -92,9 +101,7 @@ std::optional<size_t> MacroStore::find(std::string_view name) const {
 std::vector<MacroEvent> MacroStore::ReadEvents(size_t index) const {
   const auto path = file_of(index);
   if (!path) return {};
-  const Json::Value file = JsonFile::Read(*path);
-  const Json::Value* events = json::find_array(file, "Events");
-  return events ? read_macro_events(*events) : std::vector<MacroEvent>{};
+  return macro_file_events(JsonFile::Read(*path));
 }
 
 bool MacroStore::WriteEvents(size_t index, std::span<const MacroEvent> events) {

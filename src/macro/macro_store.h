@@ -8,6 +8,8 @@
 // macros by place) but has no file: it reads as empty and is never written.
 #pragma once
 
+#include <json/value.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -33,6 +35,13 @@ struct MacroEntry {
 
 // True for a non-empty id of digits and underscores (at most 64 characters).
 bool is_safe_macro_id(std::string_view id);
+
+// The entries of a list document (at most the listed-name limit); anything
+// but a "MacroInfo" array is an empty list, and an entry lacking a name or
+// id has it empty.
+std::vector<MacroEntry> parse_macro_list(const Json::Value& list);
+// The events of a macro file's document (none without an "Events" array).
+std::vector<MacroEvent> macro_file_events(const Json::Value& file);
 
 // What an operation on the list did: the message to show ("" for none) and,
 // when it changed the list, the macro's name.

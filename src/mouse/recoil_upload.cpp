@@ -5,6 +5,7 @@
 #include "macro/macro_upload.h"
 #include "mouse/recoil_table.h"
 #include "platform/log.h"
+#include "profile/json_access.h"
 #include "profile/json_file.h"
 
 namespace corvane {
@@ -16,10 +17,16 @@ constexpr size_t kMaxRecoilEventsRead = kMaxRecoilImage / kMacroEventSize + 1;
 
 }  // namespace
 
+std::vector<MacroEvent> ReadRecoilGun(const Json::Value& file) {
+  // Looked up, never indexed: indexing a document that is an array or a
+  // number by name throws.
+  const Json::Value* events = json::find_array(file, "Events");
+  return events ? read_macro_events(*events, kMaxRecoilEventsRead) : std::vector<MacroEvent>{};
+}
+
 std::vector<std::vector<MacroEvent>> ReadRecoilGuns(const std::filesystem::path& folder) {
   std::vector<std::vector<MacroEvent>> guns;
-  for (int g = 0; g < kRecoilGuns; ++g)
-    guns.push_back(read_macro_events(JsonFile::Read(folder / RecoilFileName(g))["Events"], kMaxRecoilEventsRead));
+  for (int g = 0; g < kRecoilGuns; ++g) guns.push_back(ReadRecoilGun(JsonFile::Read(folder / RecoilFileName(g))));
   return guns;
 }
 

@@ -2,6 +2,8 @@
 // written to the mouse's recoil memory with command 0x17.
 #pragma once
 
+#include <json/value.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -15,6 +17,9 @@ inline constexpr size_t kMaxRecoilImage = 0xFFFF;
 // UploadRecoil's result for an image that does not fit; nothing was sent.
 inline constexpr int kRecoilImageTooLarge = -301;
 
+// The events of one gun file's document; a document without an "Events"
+// array (missing, not JSON, or another kind of value) is an empty gun.
+std::vector<MacroEvent> ReadRecoilGun(const Json::Value& file);
 // Every gun's "Events" from its file in `folder`, gun order (a missing file
 // is an empty gun).
 std::vector<std::vector<MacroEvent>> ReadRecoilGuns(const std::filesystem::path& folder);

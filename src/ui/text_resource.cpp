@@ -4,13 +4,12 @@
 #include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
 #include "platform/log.h"
+#include "ui/text_table.h"
 
 namespace corvane {
 namespace {
@@ -51,17 +50,14 @@ bool TextResource::load(const QString& path) {
     log::warning(log::Fault::file, "language file missing: " + path.toStdString());
     return false;
   }
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-    log::warning(log::Fault::file, "language file is not a JSON object of texts: " + path.toStdString() +
-                                       (error.error != QJsonParseError::NoError ? " (" + error.errorString().toStdString() + ")" : ""));
+  QString problem;
+  std::optional<QHash<QString, QString>> texts = parse_text_table(file.readAll(), problem);
+  if (!texts) {
+    log::warning(log::Fault::file,
+                 "language file is not a JSON object of texts: " + path.toStdString() + " (" + problem.toStdString() + ")");
     return false;
   }
-  const QJsonObject object = doc.object();
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    if (it.value().isString()) texts_.insert(it.key(), it.value().toString());
-  }
+  texts_ = std::move(*texts);
   return true;
 }
 

@@ -2,9 +2,11 @@
 # PID 1 of the test guest. Serves the simulated devices to the kernel, first
 # through uhid, then as USB gadgets on dummy_hcd (when the modules are there,
 # with the headset's sound card as a USB audio gadget beside them), and runs
-# corvane-ctl, the backend test program and the link benchmark against them. Every case prints "corvane-guest: PASS <name>" or
-# "corvane-guest: FAIL <name>"; the last lines are the tally and
-# "corvane-guest: RESULT PASS" or "... RESULT FAIL".
+# corvane-ctl, the backend test program and the link benchmark against them. Every case prints "corvane-guest: PASS <name>",
+# "corvane-guest: FAIL <name>" or "corvane-guest: SKIP <name> (why)"; the
+# last lines are the skipped cases, the tally and "corvane-guest: RESULT
+# PASS" or "... RESULT FAIL". A part the kernel lacks modules for is skipped,
+# naming them; in CI (corvane.ci=1) it fails instead.
 export PATH=/bin
 /bin/busybox mount -t proc proc /proc
 /bin/busybox mount -t sysfs sysfs /sys
@@ -30,6 +32,17 @@ arg() { sed -n "s/.*corvane\.$1=\([^ ]*\).*/\1/p" /proc/cmdline; }
 
 pass() { echo "corvane-guest: PASS $1 [$(now) s]" | tee -a "$RESULTS"; }
 fail() { echo "corvane-guest: FAIL $1 [$(now) s]" | tee -a "$RESULTS"; }
+skip() { echo "corvane-guest: SKIP $1 [$(now) s]" | tee -a "$RESULTS"; }
+# cannot_run NAME WHY: a part this kernel cannot run; a failure in CI.
+cannot_run() {
+  if [ "$(arg ci)" = 1 ]; then fail "$1 ($2; CI needs it)"; else skip "$1 ($2)"; fi
+}
+# have_modules MODULE...: all of them are in the initramfs; LACKING names the others.
+have_modules() {
+  LACKING=
+  for m in "$@"; do [ -e "/lib/modules/$m.ko" ] || LACKING="$LACKING $m"; done
+  [ -z "$LACKING" ]
+}
 # check NAME CMD...: CMD must succeed.
 check() {
   name=$1; shift
@@ -121,13 +134,13 @@ run_transport() {
   t=$1; shift
   corvane-simdev serve "$@" >/tmp/simdev-$t.log 2>&1 &
   simdev=$!
-  [ "$(arg ctl)" = 0 ] || run_ctl_cases "$t"
+  if [ "$(arg ctl)" = 0 ]; then skip "$t/corvane-ctl cases (corvane.ctl=0)"; else run_ctl_cases "$t"; fi
   # corvane.filter=PATTERN runs only those cases of the test program.
   filter=$(arg filter)
   CORVANE_GUEST_TRANSPORT=$t corvane-guest-tests --gtest_filter="${filter:-*}" >/tmp/guest-$t.out 2>&1
   status=$?
   cat /tmp/guest-$t.out
-  grep '^corvane-guest: \(PASS\|FAIL\) ' /tmp/guest-$t.out >>"$RESULTS"
+  grep '^corvane-guest: \(PASS\|FAIL\|SKIP\) ' /tmp/guest-$t.out >>"$RESULTS"
   # A test program that dies before it reports a case still fails the run.
   if [ $status = 0 ]; then pass "$t/corvane-guest-tests exit status"; else fail "$t/corvane-guest-tests exit status $status"; fi
   # Reported, not judged: the guest's CPU is emulated.
@@ -149,9 +162,7 @@ HEADSET_UDC=usbip-vudc.0
 SOUND_MODULES="soundcore snd snd-timer snd-pcm snd-hwdep snd-seq-device snd-rawmidi snd-usbmidi-lib mc snd-usb-audio u_audio usb_f_uac2 usbip-core vhci-hcd usbip-vudc"
 # 0 made, 1 failed, 2 this kernel cannot make it (LACKING says what is missing).
 make_headset_card() {
-  LACKING=
-  for m in $SOUND_MODULES; do [ -e "/lib/modules/$m.ko" ] || LACKING="$LACKING module $m"; done
-  [ -z "$LACKING" ] || return 2
+  have_modules $SOUND_MODULES || { LACKING=" module(s)$LACKING"; return 2; }
   load $SOUND_MODULES || return 1
   g=$HEADSET_GADGET; f=$g/functions/uac2.headset
   mkdir "$g" && mkdir "$g/configs/c.1" "$f" || return 1
@@ -169,29 +180,34 @@ headset_card() {
   case $? in
     0) pass "usb/headset sound card made"
        export CORVANE_GUEST_HEADSET_UDC=$HEADSET_UDC ;;
-    2) echo "corvane-guest: no headset sound card, this kernel lacks:$LACKING" ;;
+    2) cannot_run "usb/headset sound card" "this kernel lacks$LACKING" ;;
     *) fail "usb/headset sound card made"; dmesg | tail -15 | sed 's/^/  kernel: /' ;;
   esac
 }
 
-if check "uhid/modules" load hid uhid hid-generic && [ "$(arg uhid)" != 0 ]; then
-  run_transport uhid
+if check "uhid/modules" load hid uhid hid-generic; then
+  if [ "$(arg uhid)" = 0 ]; then skip "uhid (corvane.uhid=0)"; else run_transport uhid; fi
 fi
-if [ "$(arg usb)" != 0 ] && [ -e /lib/modules/dummy_hcd.ko ]; then
-  # One dummy_hcd instance, and so one USB port, per simulated connection.
-  if load usb-common usbcore udc-core configfs libcomposite usb_f_hid usb_f_ss_lb usbhid && \
+USB_MODULES="usb-common usbcore udc-core configfs libcomposite usb_f_hid usb_f_ss_lb usbhid dummy_hcd"
+if [ "$(arg usb)" = 0 ]; then
+  skip "usb (corvane.usb=0)"
+elif ! have_modules $USB_MODULES; then
+  cannot_run "usb" "this kernel lacks module(s)$LACKING"
+# One dummy_hcd instance, and so one USB port, per simulated connection.
+elif load usb-common usbcore udc-core configfs libcomposite usb_f_hid usb_f_ss_lb usbhid && \
      insmod /lib/modules/dummy_hcd.ko num=5 && mount -t configfs none /sys/kernel/config; then
-    pass "usb/modules"
-    headset_card
-    run_transport usb --usb
-  else
-    fail "usb/modules"
-  fi
+  pass "usb/modules"
+  headset_card
+  run_transport usb --usb
+else
+  fail "usb/modules"
 fi
 
 passed=$(grep -c '^corvane-guest: PASS' "$RESULTS")
 failed=$(grep -c '^corvane-guest: FAIL' "$RESULTS")
+skipped=$(grep -c '^corvane-guest: SKIP' "$RESULTS")
 echo "corvane-guest: done, uptime $(now) s"
-echo "$passed passed, $failed failed"
+[ "$skipped" = 0 ] || { echo "skipped:"; grep '^corvane-guest: SKIP' "$RESULTS" | sed 's/^corvane-guest: SKIP /  /'; }
+echo "$passed passed, $failed failed, $skipped skipped"
 if [ "$failed" = 0 ] && [ "$passed" -gt 0 ]; then echo "corvane-guest: RESULT PASS"; else echo "corvane-guest: RESULT FAIL"; fi
 poweroff -f

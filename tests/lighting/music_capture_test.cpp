@@ -1,6 +1,7 @@
 // The capture against a real sound server that the test starts itself: a
 // tone played into the default sink shows in its band; the capture follows
-// a new default sink and comes back after the server restarts.
+// a new default sink and comes back after the server restarts. A machine
+// without PulseAudio skips it (a CI run fails instead).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,7 +68,13 @@ class BandWatch {
 
 TEST(MusicCapture, FollowsTheDefaultSinkAndTheServer) {
   test::SoundServer server;
-  if (!server.available()) GTEST_SKIP() << "no PulseAudio server could be started here (is the pulseaudio package installed?)";
+  // Only a machine without the server program skips, and never in CI; an
+  // installed server that does not start is a failure.
+  if (!server.installed()) {
+    if (test::in_ci()) FAIL() << "pulseaudio is not installed, and CI runs this test (scripts/deps installs it)";
+    GTEST_SKIP() << "pulseaudio is not installed here (scripts/deps installs it)";
+  }
+  ASSERT_TRUE(server.available()) << "pulseaudio is installed but did not start; it said:\n" << server.start_log();
   BandWatch watch;
   auto capture = make_pulse_capture(server.address());
   ASSERT_TRUE(capture->start([&](std::span<const int16_t> s) { watch.packet(s); }));

@@ -87,6 +87,19 @@ TEST(CustomSequence, StepOfTimeZeroLastsOnePass) {
   EXPECT_EQ(buffer[3], (KeyColour{1, 2, 3, 255}));
 }
 
+// A wave counts its phase to 191; a breathing step after it starts its
+// curve over instead of reading past the curve's 128 entries.
+TEST(CustomSequence, BreathingAfterAWaveStartsItsCurveOver) {
+  CustomSequence seq;
+  seq.load({step(4, 1000, {1, 2, 3}, 5), step(0, 1000, {7, 8, 9}, 0)}, 0);
+  std::vector<KeyColour> buffer(2);
+  for (int i = 0; i < 140; ++i) seq.run_pass(buffer, 0, 0);  // the wave's phase passes 128
+  seq.run_pass(buffer, 0, 1000);
+  ASSERT_EQ(seq.step_index(), 1u);
+  seq.run_pass(buffer, 0, 1000);
+  EXPECT_EQ(buffer[0], (KeyColour{7, 8, 9, 0})) << "the curve's first entry is dark";
+}
+
 TEST(CustomSequence, StepsLastTheirTimeAndEmptyIsDark) {
   CustomSequence seq;
   seq.load({step(1, 100, {1, 2, 3}), step(1, 0, {4, 5, 6})}, 0);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -17,19 +19,35 @@
 
 namespace corvane::test {
 
+// A CI run (CI=true) has every test program's tools installed: a test that
+// would skip for a missing tool on a developer's machine fails there.
+inline bool in_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
 class SoundServer {
  public:
   SoundServer() {
     dir_ = std::filesystem::temp_directory_path() / ("corvane-pulse-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
-    available_ = std::system("command -v pulseaudio >/dev/null 2>&1") == 0 && start();
+    installed_ = std::system("command -v pulseaudio >/dev/null 2>&1") == 0;
+    available_ = installed_ && start();
   }
   ~SoundServer() {
     stop();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  // The server program is there (scripts/deps installs it).
+  bool installed() const { return installed_; }
+  // It is there and started.
   bool available() const { return available_; }
+  // What the server printed at its last start: why it did not start.
+  std::string start_log() const {
+    std::ifstream in(dir_ / "pulseaudio.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::string address() const { return "unix:" + (dir_ / "native").string(); }
 
   // Daemonised start returns once the server accepts clients.
@@ -39,7 +57,7 @@ class SoundServer {
                             " pulseaudio -n -D --exit-idle-time=-1 --use-pid-file=yes --log-target=stderr"
                             " -L 'module-native-protocol-unix socket=" + d + "/native auth-anonymous=1'"
                             " -L 'module-null-sink sink_name=corvane_a'"
-                            " -L 'module-null-sink sink_name=corvane_b' 2>/dev/null";
+                            " -L 'module-null-sink sink_name=corvane_b' 2>" + d + "/pulseaudio.log";
     return std::system(cmd.c_str()) == 0;
   }
   void stop() {
@@ -79,6 +97,7 @@ class SoundServer {
 
  private:
   std::filesystem::path dir_;
+  bool installed_ = false;
   bool available_ = false;
 };
 

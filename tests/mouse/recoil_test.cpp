@@ -131,6 +131,22 @@ TEST(RecoilUpload, TheWorkedExampleGoesOutIn56ByteChunks) {
   EXPECT_EQ(chunks, (2920u + 55) / 56);
 }
 
+// A gun file that parses but is no object with an "Events" array (a user's
+// edit, a file of another program) is an empty gun: the upload reads the
+// other guns as before and never throws.
+TEST(RecoilUpload, AGunFileThatIsNoObjectIsAnEmptyGun) {
+  Editor e;
+  e.editor.Create();
+  for (const char* text : {"[1]", "5", "\"Events\"", "{\"Events\": 3}", "{\"Events\": {\"0\": 1}}"}) {
+    { std::ofstream(e.editor.GunFile(1)) << text; }
+    const auto guns = ReadRecoilGuns(e.folder);
+    ASSERT_EQ(guns.size(), 4u) << text;
+    EXPECT_TRUE(guns[1].empty()) << text;
+    EXPECT_EQ(guns[0].size(), 180u) << text;
+    EXPECT_EQ(guns[3].size(), 180u) << text;
+  }
+}
+
 TEST(RecoilUpload, TooLargeOrAsleepSendsNothingAndFaultsAreNeverSuccess) {
   std::vector<std::vector<MacroEvent>> huge(4);
   huge[0].resize(60000);

@@ -114,6 +114,28 @@ TEST(PictureImport, BadFilesGiveAClearErrorAndNoFrames) {
       << "no screen, nothing to import into";
 }
 
+// Only the formats the program offers reach the decoders: OpenCV would try
+// every decoder it has, and its DICOM reader aborts the process on this
+// broken file (a fuzzer's find, a stored frame bitmap or an imported file).
+TEST(PictureImport, FormatsTheProgramDoesNotOfferAreNeverDecoded) {
+  testing::ScratchFolder scratch;
+  std::string dicom(133, '\0');
+  dicom.replace(0, 2, "\x89P");
+  dicom.replace(0x6d, 6, "NG\r\n\x1a\n");
+  dicom.replace(0x76, 10, "{\n  r P\r \"");
+  dicom.replace(0x80, 5, "DICM\r");
+  test::write_bytes(scratch / "0.bmp", dicom);
+  EXPECT_EQ(read_picture(scratch / "0.bmp", kScreen, false).error, PictureError::unreadable);
+
+  // A picture OpenCV reads but the program does not offer (PPM), and one it offers (TIFF).
+  ASSERT_TRUE(cv::imwrite((scratch / "offered.tiff").string(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+  ASSERT_TRUE(cv::imwrite((scratch / "other.ppm").string(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(1, 2, 3))));
+  EXPECT_EQ(read_picture(scratch / "other.ppm", kScreen, false).error, PictureError::unreadable);
+  const PictureRead tiff = read_picture(scratch / "offered.tiff", kScreen, false);
+  ASSERT_EQ(tiff.error, PictureError::none);
+  EXPECT_EQ(tiff.frames[0][0], (Rgb{3, 2, 1}));
+}
+
 TEST(PictureImport, ATruncatedPngIsRefusedWithoutTheDecodersOwnMessage) {
   testing::ScratchFolder scratch;
   const fs::path png = test::write_png(scratch / "whole.png", 64, 64, cv::Scalar(1, 2, 3));

@@ -14,9 +14,10 @@ uint8_t channel(const Json::Value& info, const std::string& key) {
 
 }  // namespace
 
-AudioStyleSet ReadAudioStyles(const std::filesystem::path& path) {
+AudioStyleSet ReadAudioStyles(const std::filesystem::path& path) { return ParseAudioStyles(JsonFile::Read(path)); }
+
+AudioStyleSet ParseAudioStyles(const Json::Value& root) {
   AudioStyleSet set;
-  const Json::Value root = JsonFile::Read(path);
   const Json::Value* info = root.isObject() ? json::find_object(root, "AudioLightInfo") : nullptr;
   if (info == nullptr) return set;
   const int64_t selected = json::int_or(*info, "nAudioStyle", 0);

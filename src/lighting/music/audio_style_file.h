@@ -3,6 +3,8 @@
 // "nStyleName1".."nStyleName4", "nStyleR0".."nStyleB3"}}.
 #pragma once
 
+#include <json/value.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +29,8 @@ struct AudioStyleSet {
 // style outside 0..3 gives 0, colours are clamped to 0..255, an empty name
 // gives the style's default name).
 AudioStyleSet ReadAudioStyles(const std::filesystem::path& path);
+// The same from the file's document.
+AudioStyleSet ParseAudioStyles(const Json::Value& root);
 // Writes the set atomically; false when the file could not be written.
 bool WriteAudioStyles(const AudioStyleSet& set, const std::filesystem::path& path);
 // The user's file, restored from the shipped copy when it is missing or not

@@ -72,10 +72,24 @@ bool truncated_png(const char* path) {
   return std::string_view(tail.data(), tail.size()).find("IEND") == std::string_view::npos;
 }
 
+// Only the picture formats the program offers (PNG, JPEG, BMP, GIF, WebP,
+// TIFF) reach OpenCV: it tries every decoder it was built with on any file,
+// and some of them (DICOM through GDCM) abort the process on a broken one.
+bool offered_picture_format(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[12] = {};
+  file.read(head, sizeof head);
+  const std::string_view h(head, static_cast<size_t>(file.gcount()));
+  const auto starts = [&](std::string_view magic, size_t at = 0) { return h.substr(std::min(at, h.size())).starts_with(magic); };
+  using namespace std::string_view_literals;
+  return starts("\x89PNG\r\n\x1a\n"sv) || starts("\xFF\xD8\xFF"sv) || starts("BM"sv) || starts("GIF8"sv) ||
+         (starts("RIFF"sv) && starts("WEBP"sv, 8)) || starts("II*\0"sv) || starts("MM\0*"sv);
+}
+
 int32_t read_picture(const char* path, const corvane_codec_screen* screen, int32_t rotate,
                      corvane_codec_frame_sink sink, void* context) {
   try {
-    if (truncated_png(path)) return CORVANE_CODEC_UNREADABLE;
+    if (!offered_picture_format(path) || truncated_png(path)) return CORVANE_CODEC_UNREADABLE;
     const cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
     if (picture.empty()) return CORVANE_CODEC_UNREADABLE;
     to_screen(picture, *screen, rotate != 0, sink, context);
