@@ -22,6 +22,8 @@ namespace corvane::testing {
 
 struct WindowRig {
   WindowRig() {
+    // The devices' own pauses between frames are spent on this clock.
+    sim.set_clock(clock);
     qputenv("CORVANE_DATA_HOME", data.path().toUtf8());
     window = std::make_unique<CMainWnd>(sim, loop);
     // Device work runs on the test's thread at its virtual time, as the
@@ -54,6 +56,7 @@ struct WindowRig {
   DeviceEntry* entry(size_t kind_row) const { return window->devices().entry_of_kind(kind_row); }
 
   QTemporaryDir data;
+  std::shared_ptr<VirtualSimClock> clock = std::make_shared<VirtualSimClock>();
   SimBackend sim;
   ManualLoop loop;
   std::unique_ptr<CMainWnd> window;
