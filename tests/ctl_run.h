@@ -5,12 +5,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/cli_context.h"
+#include "sim/sim_backend.h"
 
 namespace corvane::test {
 
@@ -19,6 +21,16 @@ struct CtlRun {
   std::string out;
   std::string err;
 };
+
+// The demo devices on a virtual clock: the commands' own pauses between
+// frames (after the first screen chunk, before every end command) are spent
+// on `clock` and take no real time.
+inline cli::Context demo_context(std::ostream& out, std::ostream& err,
+                                 std::shared_ptr<VirtualSimClock> clock = std::make_shared<VirtualSimClock>()) {
+  cli::Context ctx = cli::make_context(true, out, err);
+  ctx.sim->set_clock(std::move(clock));
+  return ctx;
+}
 
 // Parses `words` into `app`, whose commands the caller has added.
 inline void parse_ctl_words(CLI::App& app, std::vector<std::string> words) {

@@ -3,9 +3,15 @@
 // its own checks; it never keeps a list of its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "device/hid_backend.h"
 #include "sim/sim_backend.h"
 
 namespace corvane::test {
@@ -44,6 +50,45 @@ inline std::vector<FaultRow> fault_table(int frame = 1) {
 // A trace for failures: which fault at which frame.
 inline std::string fault_trace(const FaultRow& row, int frame) {
   return std::string(row.name) + " at frame " + std::to_string(frame);
+}
+
+// Frames sent to a connection's command collection, those the device never got
+// included (a write after an unplug counts here and nowhere else).
+inline size_t frames_attempted(const SimBackend& sim, std::string_view locator) {
+  size_t n = 0;
+  for (const SimTraffic& t : sim.traffic())
+    n += t.direction == SimTraffic::Direction::write && t.collection == kSimCommandCollection &&
+         hid_path_locator(t.path) == locator;
+  return n;
+}
+
+// A keyboard's settings memory without the bytes every write sets anew: the
+// clock (35..41) and its valid flag (47). Two writes of the same settings
+// then compare equal.
+inline std::vector<uint8_t> without_keyboard_clock(std::vector<uint8_t> block) {
+  for (size_t byte : {35, 36, 37, 38, 39, 40, 41, 47})
+    if (byte < block.size()) block[byte] = 0;
+  return block;
+}
+
+// Memory after a write of several frames in order of address: the new bytes up
+// to some point (the frames the device took), the old ones after it. Anything
+// else is a mix no failure explains.
+inline ::testing::AssertionResult new_then_old(const std::vector<uint8_t>& now, const std::vector<uint8_t>& before,
+                                               const std::vector<uint8_t>& written) {
+  if (now.size() != before.size() || now.size() != written.size())
+    return ::testing::AssertionFailure() << "sizes " << now.size() << ", " << before.size() << ", " << written.size();
+  // Compared a block at a time: the sweeps call this on a whole screen frame.
+  constexpr size_t kBlock = 256;
+  size_t cut = 0;
+  while (cut + kBlock <= now.size() && std::memcmp(&now[cut], &written[cut], kBlock) == 0) cut += kBlock;
+  while (cut < now.size() && now[cut] == written[cut]) ++cut;
+  if (cut == now.size() || std::memcmp(&now[cut], &before[cut], now.size() - cut) == 0)
+    return ::testing::AssertionSuccess() << "new up to byte " << cut;
+  size_t i = cut;
+  while (now[i] == before[i]) ++i;
+  return ::testing::AssertionFailure() << "byte " << i << " is " << int(now[i]) << ": neither the old " << int(before[i])
+                                       << " nor, before byte " << cut << ", the new " << int(written[i]);
 }
 
 }  // namespace corvane::test

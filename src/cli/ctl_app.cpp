@@ -19,10 +19,11 @@
 #include "cli/profile_command.h"
 #include "cli/screen_command.h"
 #include "platform/log.h"
+#include "sim/sim_backend.h"
 
 namespace corvane::cli {
 
-int run_ctl(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+int run_ctl(std::vector<std::string> args, std::ostream& out, std::ostream& err, std::shared_ptr<SimClock> demo_clock) {
   CLI::App app{"corvane-ctl: list, read and configure Corvane devices"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "corvane-ctl " CORVANE_VERSION);
@@ -81,6 +82,7 @@ int run_ctl(std::vector<std::string> args, std::ostream& out, std::ostream& err)
 
   if (trace) log::set_debug_sink([&out](std::string_view line) { out << line << '\n'; });
   Context ctx = make_context(demo, out, err, realistic);
+  if (demo_clock && ctx.sim != nullptr) ctx.sim->set_clock(std::move(demo_clock));
   if (lighting_render->parsed()) return run_lighting_render(lighting_args, out, err);
   if (lighting_device.parsed()) return run_lighting_device_command(ctx, lighting_device, lighting_device_args);
   if (lighting_same_mode->parsed()) return run_lighting_same_mode(ctx, same_mode_args);

@@ -4,14 +4,22 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace corvane {
+class SimClock;
+}
 
 namespace corvane::cli {
 
 // `args` without the program's name. Returns the exit status (cli_context.h):
 // words that do not make a command, or values outside their range, give
 // kExitUsage with the reason on `err`; --help prints on `out` and gives 0.
-int run_ctl(std::vector<std::string> args, std::ostream& out, std::ostream& err);
+// With --demo the simulated devices take their time on `demo_clock` when one
+// is given (tests hand in a virtual one), else in real time.
+int run_ctl(std::vector<std::string> args, std::ostream& out, std::ostream& err,
+            std::shared_ptr<SimClock> demo_clock = nullptr);
 
 }  // namespace corvane::cli

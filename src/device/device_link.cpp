@@ -72,6 +72,8 @@ void DeviceLink::set_mode(int mode) {
 void DeviceLink::pause(std::chrono::milliseconds duration) const {
   if (pause_) {
     pause_(duration);
+  } else if (HidBackend* backend = wired_.backend()) {
+    backend->pause(duration);
   } else {
     std::this_thread::sleep_for(duration);
   }

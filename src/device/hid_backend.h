@@ -7,10 +7,12 @@
 // the backend's own locator (a hidraw node, a simulated device).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -71,6 +73,10 @@ class HidBackend {
                                           HidOpenError* error = nullptr) = 0;
   // Does the path still open (no access rights asked, closed at once)?
   virtual bool present(const std::string& path) = 0;
+  // The program's own waits between frames (after a screen chunk, before an
+  // end command). A real device takes them in real time; the simulator
+  // spends them on its clock, so tests run them in virtual time.
+  virtual void pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 };
 
 // Builds the field form that every backend appends to its locator.

@@ -27,6 +27,13 @@ void RecoverLightWrite(LitDevice& device, int result, const LightInfoRecord& hel
   device.SetLightParams(held);
   device.SaveProfile();
   device.ApplyProfile();
+  // A write whose answer was lost or garbled may still have reached the
+  // device: the held settings are written back, so that the device shows what
+  // its page shows.
+  device.RunConfigWrite([kind = std::string(device.kind().name)](int written) {
+    if (written != result::kSuccess)
+      log::warning(log::Fault::device, kind + " did not take its lighting back either, result " + std::to_string(written));
+  });
   if (shown) shown(device);
 }
 

@@ -1,7 +1,7 @@
 // What follows a lighting write that a connected device did not take: the
 // user is asked whether to write it again; if not, the device object, its
-// profile and its running effect go back to the lighting the device still
-// has, so its page shows what the device shows.
+// profile, its running effect and the device itself go back to the lighting
+// the device had, so its page shows what the device shows.
 #pragma once
 
 #include <functional>
@@ -25,7 +25,8 @@ using LightingShown = std::function<void(LitDevice&)>;
 // yes writes the same settings again (and asks again while that fails), no
 // stores `held` — the record the device had before the failed change — with
 // the device no longer following same-mode lighting, saves the profile,
-// restarts the effect and tells `shown`.
+// restarts the effect, writes `held` back to the device (a failed exchange
+// may have carried the change out) and tells `shown`.
 void RecoverLightWrite(LitDevice& device, int result, const LightInfoRecord& held, const AskWriteAgain& again,
                        const LightingShown& shown);
 

@@ -510,6 +510,15 @@ void SimBackend::set_clock(std::shared_ptr<SimClock> clock) {
   if (clock) state_->clock = std::move(clock);
 }
 
+void SimBackend::pause(std::chrono::milliseconds duration) {
+  std::shared_ptr<SimClock> clock;
+  {
+    std::lock_guard lock(state_->mutex);
+    clock = state_->clock;
+  }
+  clock->pause(duration);
+}
+
 int SimBackend::emit_sync(SimDeviceId device, uint16_t code) {
   std::lock_guard lock(state_->mutex);
   Device* d = state_->device(device);

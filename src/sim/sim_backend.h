@@ -96,6 +96,8 @@ class SimBackend final : public HidBackend {
   void set_timing_all(const SimLinkTiming& timing);
   // Where the wire's time is spent; a real clock unless set.
   void set_clock(std::shared_ptr<SimClock> clock);
+  // The program's pauses between frames go to the same clock.
+  void pause(std::chrono::milliseconds duration) override;
 
   // Sends a sync code (report 03 lo hi) on every plugged connection of the
   // device that reaches it; returns the number of open sync handles reached.

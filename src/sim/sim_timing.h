@@ -54,6 +54,8 @@ class SimClock {
   // `changed` is signalled on every change of the simulator.
   virtual void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                     std::chrono::microseconds duration, const std::function<bool()>& ended) = 0;
+  // The program's own pause between frames, off the wire.
+  virtual void pause(std::chrono::microseconds duration) = 0;
 };
 
 // Really waits: `corvane --demo --realistic`.
@@ -63,6 +65,7 @@ class RealSimClock final : public SimClock {
             const std::function<bool()>& ended) override {
     changed.wait_for(lock, duration, ended);
   }
+  void pause(std::chrono::microseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 
 // Returns at once and keeps an account per thread of the time it would have
@@ -71,6 +74,7 @@ class VirtualSimClock : public SimClock {
  public:
   void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, std::chrono::microseconds duration,
             const std::function<bool()>& ended) override;
+  void pause(std::chrono::microseconds duration) override { spend(duration); }
   void spend(std::chrono::microseconds duration);
   std::chrono::microseconds spent_by(std::thread::id thread) const;
   std::chrono::microseconds spent_total() const;

@@ -27,6 +27,8 @@ struct WindowRig {
   enum class Devices { any, demo };
   explicit WindowRig(Devices devices = Devices::any) {
     if (devices == Devices::demo) use_sim_headset();
+    // The devices' own pauses between frames are spent on this clock.
+    sim.set_clock(clock);
     qputenv("CORVANE_DATA_HOME", data.path().toUtf8());
     window = std::make_unique<CMainWnd>(sim, loop);
     // Device work runs on the test's thread at its virtual time, as the
@@ -69,6 +71,7 @@ struct WindowRig {
   DeviceEntry* entry(size_t kind_row) const { return window->devices().entry_of_kind(kind_row); }
 
   QTemporaryDir data;
+  std::shared_ptr<VirtualSimClock> clock = std::make_shared<VirtualSimClock>();
   SimBackend sim;
   ManualLoop loop;
   std::unique_ptr<CMainWnd> window;

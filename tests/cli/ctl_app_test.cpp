@@ -15,6 +15,7 @@
 #include "headset/hs6533_device.h"
 #include "macro/macro_store.h"
 #include "profile/profile_kind.h"
+#include "sim/sim_timing.h"
 
 namespace corvane::cli {
 namespace {
@@ -33,12 +34,14 @@ class CtlApp : public ::testing::Test {
     set_headset_identity({});
     set_headset_library_factory(nullptr);
   }
-  static CtlResult ctl(std::vector<std::string> words) {
+  // The demo devices' pauses between frames are spent on `clock`.
+  CtlResult ctl(std::vector<std::string> words) {
     std::ostringstream out, err;
-    const int code = run_ctl(std::move(words), out, err);
+    const int code = run_ctl(std::move(words), out, err, clock);
     return {code, out.str(), err.str()};
   }
   test::ScratchHome home;
+  std::shared_ptr<VirtualSimClock> clock = std::make_shared<VirtualSimClock>();
 };
 
 struct Case {
@@ -131,8 +134,11 @@ TEST_F(CtlApp, MacrosOfTheMouseLiveWithTheMouseAndReachIt) {
   EXPECT_EQ(mouse.names(), std::vector<std::string>{"macro_1"});
   EXPECT_TRUE(keyboard.names().empty()) << "the keyboard's macros are its own";
   EXPECT_EQ(ctl({"--demo", "macro", "list"}).out.find("macro_1"), std::string::npos);
+  const auto spent_before = clock->spent_total();
   const CtlResult upload = ctl({"--demo", "macro", "--device", "mouse", "upload"});
   EXPECT_EQ(upload.code, kExitOk) << upload.err;
+  EXPECT_GE(clock->spent_total() - spent_before, std::chrono::milliseconds(10))
+      << "the pause before the end command is spent on the given clock, not slept";
   EXPECT_NE(upload.out.find("macro memory:"), std::string::npos) << upload.out;
 }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/device_link.h"
 #include "device/result_codes.h"
 #include "device/scripted_backend.h"
 #include "platform/log.h"
+#include "sim/sim_backend.h"
 
 namespace corvane {
 namespace {
@@ -243,6 +247,26 @@ TEST(DeviceLinkExchange, DebugLogShowsCommandAndReplyFrames) {
   EXPECT_EQ(lines[4],
             "04 ae 00 03   00 00 00 00   ab 00 00 00   00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00")
       << "the reply with its checksum, 0x03 + 0xAB";
+}
+
+// The waits the commands make between frames go to the backend: on the
+// simulator they are spent on its clock (virtual in tests, so no test sleeps
+// for them); a pause the link was given itself comes first.
+TEST(DeviceLinkPause, GoesToTheBackendsClockUnlessTheLinkHasItsOwn) {
+  using std::chrono::milliseconds;
+  SimBackend sim;
+  auto clock = std::make_shared<VirtualSimClock>();
+  sim.set_clock(clock);
+  DeviceLink link(&sim);
+  link.pause(milliseconds(500));
+  link.pause(milliseconds(10));
+  EXPECT_EQ(clock->spent_by(std::this_thread::get_id()), milliseconds(510));
+
+  std::vector<int> own;
+  link.set_pause([&own](milliseconds ms) { own.push_back(static_cast<int>(ms.count())); });
+  link.pause(milliseconds(200));
+  EXPECT_EQ(own, std::vector<int>{200});
+  EXPECT_EQ(clock->spent_total(), milliseconds(510));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class HeldClock final : public SimClock {
     parked_changed_.notify_all();
     changed.wait(lock, ended);
   }
+  void pause(std::chrono::microseconds) override {}  // the program's own pauses take no time here
   bool wait_parked(std::chrono::milliseconds real_limit) {
     std::unique_lock held(mutex_);
     return parked_changed_.wait_for(held, real_limit, [&] { return parked_ > 0; });

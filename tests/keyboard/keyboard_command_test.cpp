@@ -39,7 +39,7 @@ Json::Value selected_profile_block() {
 struct DemoKeyboard {
   test::ScratchHome home;
   std::ostringstream sink;
-  Context ctx = make_context(true, sink, sink);
+  Context ctx = test::demo_context(sink, sink);
   SimDeviceId keyboard() const { return ctx.sim->device_of(ctx.sim->locator(0, SimLinkKind::cable)); }
 };
 

@@ -56,11 +56,7 @@ struct FaultRig : test::DiscoveryRig {
     return {memory.begin(), memory.begin() + kKeyboardSettingsBlockSize};
   }
   // The block without the bytes every write sets anew (clock, marker).
-  std::vector<uint8_t> settings() const {
-    std::vector<uint8_t> block = config();
-    for (size_t byte : {35, 36, 37, 38, 39, 40, 41, 47}) block[byte] = 0;
-    return block;
-  }
+  std::vector<uint8_t> settings() const { return test::without_keyboard_clock(config()); }
   // Frames the keyboard was sent, including those a gone keyboard never got.
   size_t attempts() const {
     size_t n = 0;
@@ -116,9 +112,7 @@ TEST(KeyboardFaults, StateRead) {
         EXPECT_EQ(rig.attempts(), static_cast<size_t>(frame)) << "nothing is sent to a keyboard that is gone";
         continue;
       }
-      std::vector<uint8_t> expected = rig.keyboard_before;
-      for (size_t byte : {35, 36, 37, 38, 39, 40, 41, 47}) expected[byte] = 0;
-      EXPECT_EQ(rig.settings(), expected) << "the keyboard's settings are written back as read, or not at all";
+      EXPECT_EQ(rig.settings(), test::without_keyboard_clock(rig.keyboard_before)) << "the keyboard's settings are written back as read, or not at all";
       const int stored = FaultRig::profile_file(kb)["Device"][0]["SystemStages"]["KeyShake"].asInt();
       if (!c.fails) {
         EXPECT_EQ(stored, kKeyboardKeyShake);

@@ -100,13 +100,15 @@ TEST(KeyboardMacros, AFailedMacroWriteIsReportedAndTheKeyTableStaysAsItWas) {
   rig.three_macros();
   rig.kb->StoreKeyCode(kPositionA, {0x70, 1, 0});
   rig.sim.clear_traffic();
+  const std::vector<uint8_t> table_before = rig.sim.region(rig.device, SimRegion::key_table);
   // Frames: 0x03, 0x01, 0x15 ...: the macro memory refuses the image.
   rig.sim.add_fault(rig.locator, SimFault{.kind = SimFault::Kind::status, .frame = 3, .status = 0xFE});
   const KeyApplyOutcome applied = rig.kb->ApplyKeyAssignment();
   EXPECT_EQ(applied.macro_result, -1);
   EXPECT_FALSE(applied.table_written);
   EXPECT_EQ(applied.table_result, -1);
-  EXPECT_NE(rig.device_key(kPositionA), (std::vector<uint8_t>{0x70, 0, 0})) << "no key points at a macro the memory lacks";
+  EXPECT_EQ(rig.sim.region(rig.device, SimRegion::key_table), table_before)
+      << "no key points at a macro the memory lacks: the key table is as it was";
 }
 
 TEST(KeyboardMacros, ProfileSwitchAndResetUploadAgain) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/keyboard_command.h"
+#include "ctl_run.h"
 #include "device/discovery_rig.h"
 #include "macro/macro_image.h"
 #include "macro/macro_store.h"
@@ -27,7 +28,7 @@ struct CtlRun {
 struct DemoKeyboard {
   test::ScratchHome home;
   std::ostringstream sink;
-  Context ctx = make_context(true, sink, sink);
+  Context ctx = test::demo_context(sink, sink);
 
   CtlRun run(std::vector<std::string> words) {
     CLI::App app;

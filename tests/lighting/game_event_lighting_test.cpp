@@ -9,6 +9,7 @@
 #include "mouse/mouse_device.h"
 #include "profile/json_file.h"
 #include "sim/sim_firmware.h"
+#include "sim_fault_table.h"
 
 namespace corvane::lighting {
 namespace {
@@ -40,6 +41,9 @@ struct GameRig : test::DiscoveryRig {
     d.SaveProfile();
   }
   uint8_t keyboard_block_mode() const { return sim.region(kb_id, SimRegion::config)[1]; }
+  std::vector<uint8_t> keyboard_block() const {
+    return test::without_keyboard_clock(sim.region(kb_id, SimRegion::config));
+  }
   static int saved_mode(LitDevice& d) {
     return JsonFile::Read(d.profile().ProfilePath())["Device"][0]["LightInfo"]["SelectItem"].asInt();
   }
@@ -152,21 +156,45 @@ TEST(GameEvents, TheRestoreGoesToTheDeviceTheEventChanged) {
   EXPECT_EQ(rig.ms->GetLightParams().mode, 3);
 }
 
+// Every fault of the table at every frame of the event's write: the result is
+// never success for a failure; the keyboard holds its old block, the new one,
+// or the chunks it took and the old bytes after them; the profile holds the
+// event's mode; after an unplug not one more frame is tried, the restore 5 s
+// later (once discovery has found the keyboard gone) included.
 TEST(GameEvents, AFailedWriteIsReportedAndTheProfileStillHoldsTheMode) {
-  for (const SimFault f : {SimFault{.kind = SimFault::Kind::no_reply}, SimFault{.kind = SimFault::Kind::status, .status = 0xFF},
-                           SimFault{.kind = SimFault::Kind::status, .status = 0xFE},
-                           SimFault{.kind = SimFault::Kind::write_failure}, SimFault{.kind = SimFault::Kind::unplug}}) {
-    for (int frame = 1; frame <= 3; ++frame) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(f.kind)) + " frame " + std::to_string(frame));
+  size_t frames = 0;
+  std::vector<uint8_t> written;
+  {
+    GameRig clean;
+    ASSERT_EQ(clean.events_under_test.event(clean.kb, 0, 4).status, GameEventStatus::applied);
+    ASSERT_EQ(clean.written.size(), 1u);
+    ASSERT_EQ(clean.written.front().second, 1);
+    frames = test::frames_attempted(clean.sim, clean.kb_locator);
+    ASSERT_GE(frames, 3u) << "begin, the block, end";
+    written = clean.keyboard_block();
+  }
+  for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+    for (const test::FaultRow& row : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(row, frame));
       GameRig rig;
-      SimFault at = f;
-      at.frame = frame;
-      rig.sim.add_fault(rig.kb_locator, at);
+      const std::vector<uint8_t> before = rig.keyboard_block();
+      ASSERT_NE(before, written);
+      rig.sim.add_fault(rig.kb_locator, row.fault);
       const auto out = rig.events_under_test.event(rig.kb, 0, 4);
       EXPECT_EQ(out.status, GameEventStatus::applied);
       ASSERT_EQ(rig.written.size(), 1u);
-      EXPECT_NE(rig.written.front().second, 1);
+      EXPECT_EQ(rig.written.front().second == 1, !row.fails);
+      EXPECT_TRUE(test::new_then_old(rig.keyboard_block(), before, written));
+      if (!row.fails) {
+        EXPECT_EQ(rig.keyboard_block(), written);
+      }
       EXPECT_EQ(GameRig::saved_mode(*rig.kb), 4);
+      if (row.unplugs()) {
+        rig.pass();  // the grab thread's next pass finds the keyboard gone
+        rig.advance(5000);
+        EXPECT_EQ(test::frames_attempted(rig.sim, rig.kb_locator), static_cast<size_t>(frame))
+            << "nothing is sent after an unplug";
+      }
     }
   }
 }

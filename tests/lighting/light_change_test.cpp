@@ -21,6 +21,7 @@
 #include "mouse/mouse_device.h"
 #include "profile/json_file.h"
 #include "sim/sim_devices.h"
+#include "sim_fault_table.h"
 
 namespace corvane {
 namespace {
@@ -44,6 +45,9 @@ struct Attached : test::DiscoveryRig {
     sim.clear_traffic();
   }
   std::vector<uint8_t> config() const { return sim.region(device, SimRegion::config); }
+  std::vector<uint8_t> settings() const {
+    return kind_row == kKeyboardKind ? test::without_keyboard_clock(config()) : config();
+  }
   Json::Value light_info() const { return JsonFile::Read(lit->profile().ProfilePath())["Device"][0]["LightInfo"]; }
   // Settings block writes: each is bracketed by 0x01 and 0x02, and the
   // mouse's longer block takes two 0x06 frames.
@@ -177,58 +181,80 @@ TEST(LightChange, TheSubModeKeepsSameModeLightingAndEveryOtherChangeLeavesIt) {
   EXPECT_EQ(rig.lit->command_link().same_mode(), 0u);
 }
 
-TEST(LightChange, AFailedWriteIsReportedAndTheProfileStaysSaved) {
-  struct Kind {
-    const char* name;
-    SimFault fault;
-  };
-  const Kind kinds[] = {
-      {"no reply", {.kind = SimFault::Kind::no_reply}},
-      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}},
-      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
-      {"unplug", {.kind = SimFault::Kind::unplug}},
+// A colour change of the keyboard, mouse and pad under every fault of the
+// table at every frame of its write: the result is never success for a
+// failure; the device holds the old block, the new one, or the new chunks it
+// took and the old bytes after them; the profile was saved before the write;
+// after an unplug not one more frame is tried.
+TEST(LightChange, EveryFaultAtEveryFrameIsReportedAndTheProfileStaysSaved) {
+  const auto changed = [](LightInfoRecord r) {
+    r.red = 0x42;
+    return r;
   };
   for (size_t kind_row : {kKeyboardKind, kMouseKind, kMousePadKind}) {
-    for (const Kind& k : kinds) {
-      for (int frame = 1; frame <= 3; ++frame) {
-        SCOPED_TRACE(std::string(k.name) + " at frame " + std::to_string(frame) + " kind " + std::to_string(kind_row));
+    size_t frames = 0;
+    std::vector<uint8_t> written;
+    {
+      Attached clean(kind_row);
+      LightChangeWriter writer(*clean.lit, clean.loop);
+      clean.watch(writer);
+      writer.change(changed(clean.lit->GetLightParams()));
+      ASSERT_EQ(clean.written_now(), std::vector<int>{result::kSuccess});
+      frames = test::frames_attempted(clean.sim, clean.locator);
+      ASSERT_GE(frames, 3u) << "begin, the block, end";
+      written = clean.settings();
+    }
+    for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+      for (const test::FaultRow& row : test::fault_table(frame)) {
+        SCOPED_TRACE(test::fault_trace(row, frame) + ", kind " + std::to_string(kind_row));
         Attached rig(kind_row);
         LightChangeWriter writer(*rig.lit, rig.loop);
         rig.watch(writer);
-        LightInfoRecord r = rig.lit->GetLightParams();
-        r.red = 0x42;
-        SimFault f = k.fault;
-        f.frame = frame;
-        rig.sim.add_fault(rig.locator, f);
-        writer.change(r);
+        const std::vector<uint8_t> before = rig.settings();
+        ASSERT_NE(before, written);
+        rig.sim.add_fault(rig.locator, row.fault);
+        writer.change(changed(rig.lit->GetLightParams()));
         ASSERT_EQ(rig.written_now().size(), 1u);
-        EXPECT_NE(rig.written.front(), result::kSuccess);
-        EXPECT_EQ(rig.light_info()["Red"].asInt(), 0x42);
+        EXPECT_EQ(rig.written.front() == result::kSuccess, !row.fails);
+        EXPECT_TRUE(test::new_then_old(rig.settings(), before, written));
+        if (!row.fails) {
+          EXPECT_EQ(rig.settings(), written);
+        }
+        EXPECT_EQ(rig.light_info()["Red"].asInt(), 0x42) << "saved before the write";
+        if (row.unplugs()) {
+          EXPECT_EQ(test::frames_attempted(rig.sim, rig.locator), static_cast<size_t>(frame));
+        }
       }
     }
   }
 }
 
+// A failed drag, then the question whether to write again: yes writes the
+// new values, no puts back what the device had, in the device, the profile
+// and the running effect. Every failing row of the table at every frame.
 TEST(LightChange, AFailedWriteIsUndoneToWhatTheDeviceHadUnlessWrittenAgain) {
-  struct Kind {
-    const char* name;
-    SimFault fault;
-  };
-  const Kind kinds[] = {
-      {"no reply", {.kind = SimFault::Kind::no_reply}},
-      {"0xFF", {.kind = SimFault::Kind::status, .status = 0xFF}},
-      {"0xFE", {.kind = SimFault::Kind::status, .status = 0xFE}},
-      {"unplug", {.kind = SimFault::Kind::unplug}},
-  };
   for (size_t kind_row : {kKeyboardKind, kMousePadKind}) {
-    for (const Kind& k : kinds) {
-      for (int frame = 1; frame <= 3; ++frame) {
+    size_t frames = 0;
+    {
+      Attached clean(kind_row);
+      LightChangeWriter writer(*clean.lit, clean.loop);
+      LightInfoRecord r = clean.lit->GetLightParams();
+      r.brightness = 3;
+      writer.preview(r);
+      writer.commit();
+      frames = test::frames_attempted(clean.sim, clean.locator);
+      ASSERT_GE(frames, 3u) << "begin, the block, end";
+    }
+    for (int frame = 1; frame <= static_cast<int>(frames); ++frame) {
+      for (const test::FaultRow& row : test::fault_table(frame)) {
+        if (!row.fails) continue;  // nothing to undo: the sweep above checks these
         for (bool again : {false, true}) {
-          SCOPED_TRACE(std::string(k.name) + " at frame " + std::to_string(frame) + " kind " +
-                       std::to_string(kind_row) + (again ? ", written again" : ", undone"));
+          SCOPED_TRACE(test::fault_trace(row, frame) + ", kind " + std::to_string(kind_row) +
+                       (again ? ", written again" : ", undone"));
           Attached rig(kind_row);
           LightChangeWriter writer(*rig.lit, rig.loop);
           const LightInfoRecord before = rig.lit->GetLightParams();
+          ASSERT_NE(before.brightness, 3);
           std::optional<std::pair<int, LightInfoRecord>> failed;
           writer.set_failed([&failed](int r, const LightInfoRecord& held) { failed.emplace(r, held); });
           // A drag: the device had `before` when its first step was shown.
@@ -237,19 +263,21 @@ TEST(LightChange, AFailedWriteIsUndoneToWhatTheDeviceHadUnlessWrittenAgain) {
             r.brightness = static_cast<uint8_t>(step);
             writer.preview(r);
           }
-          SimFault f = k.fault;
-          f.frame = frame;
-          rig.sim.add_fault(rig.locator, f);
+          rig.sim.add_fault(rig.locator, row.fault);
           writer.commit();
           ASSERT_TRUE(failed.has_value());
+          EXPECT_NE(failed->first, result::kSuccess);
           EXPECT_EQ(failed->second, before);
 
           int asked = 0, shown = 0;
           lighting::RecoverLightWrite(
               *rig.lit, failed->first, failed->second, [&] { return ++asked == 1 && again; },
               [&](LitDevice&) { ++shown; });
-          if (k.fault.kind == SimFault::Kind::unplug) {
-            EXPECT_EQ(asked, 0) << "nothing follows an unplug";
+          if (row.unplugs() || row.fault.kind == SimFault::Kind::write_failure) {
+            EXPECT_EQ(asked, 0) << "nothing follows a write that could not be made";
+            if (row.unplugs()) {
+              EXPECT_EQ(test::frames_attempted(rig.sim, rig.locator), static_cast<size_t>(frame));
+            }
             continue;
           }
           EXPECT_EQ(asked, 1) << "the second write succeeds";
@@ -258,9 +286,7 @@ TEST(LightChange, AFailedWriteIsUndoneToWhatTheDeviceHadUnlessWrittenAgain) {
           EXPECT_EQ(rig.lit->GetLightParams(), now);
           EXPECT_EQ(rig.light_info()["Light"].asInt(), now.brightness) << "the profile file";
           EXPECT_EQ(rig.lit->lighting().record(), now) << "the running effect";
-          if (again) {
-            EXPECT_EQ(rig.config()[2], 3) << "the device took it the second time";
-          }
+          EXPECT_EQ(rig.config()[2], now.brightness) << "the device";
         }
       }
     }

@@ -1,11 +1,17 @@
-// The lighting panel's rules as data: which groups each (kind, mode) shows
-// and enables, the record's ranges, and the colour fields as typed.
+// The lighting panel's rules: what the rows of the table mean (the effect area
+// always there, colour groups together, same-mode where there is a type to
+// copy, modes of one row alike, the pad following the mouse), the keyboard's
+// own controls, the record's ranges, and the colour fields as typed.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lighting/light_panel_rules.h"
 #include "lighting/light_settings.h"
+#include "lighting/same_mode_copy.h"
+#include "profile/profile_kind.h"
 
 namespace corvane::lighting {
 namespace {
@@ -23,46 +29,130 @@ std::string groups_of(const PanelGroups& g) {
   return s;
 }
 
-struct RuleCase {
-  int kind;
-  int mode;
-  const char* groups;
-  bool sync;
-};
+// Every kind code the panel knows and one it does not (0), over every mode a
+// list can hold and a few past it.
+constexpr int kKindCodes[] = {0, kKeyboardKindCode, kMouseKindCode, kMousePadKindCode, 4, 5, kHeadsetKindCode};
+constexpr int kLastMode = 40;
 
-TEST(LightPanelRules, EachKindAndModeEnablesItsGroups) {
-  const RuleCase cases[] = {
-      // Keyboard.
-      {1, 1, "EMCPB--", true},        {1, 2, "EMCPBS-", true},      {1, 23, "EMCPBS-", true},
-      {1, 3, "E---BS-", true},        {1, 4, "EMCPBS-", false},     {1, 30, "EMCPBS-", false},
-      {1, 9, "EMCPBSD", false},       {1, 10, "EMCPBSD", false},    {1, 13, "EMCPBSD", false},
-      {1, 24, "EMCPBSD", false},      {1, 14, "E---BSD", false},    {1, 15, "E---BS-", false},
-      {1, 26, "E---BS-", false},      {1, 16, "EMCPB--", false},    {1, 17, "E---BS-", false},
-      {1, 18, "E---B-D", false},      {1, 19, "E-CPB--", false},    {1, 20, "E------", true},
-      {1, 21, "EMCPB-D", false},      {1, 22, "E---B--", false},    {1, 27, "E---BS-", false},
-      {1, 29, "EMCPBSD", false},      {1, 0, "E------", false},     {1, 28, "E------", false},
-      {1, 31, "E------", false},      {1, 200, "E------", false},
-      // Mouse: mode 6 offers the same groups as 2 and 4 but no same-mode.
-      {2, 0, "EMCPBSD", false},       {2, 5, "EMCPBSD", false},     {2, 1, "E---BS-", true},
-      {2, 2, "EMCPBS-", true},        {2, 4, "EMCPBS-", true},      {2, 6, "EMCPBS-", false},
-      {2, 3, "E-CPB--", true},        {2, 7, "E---BS-", false},     {2, 8, "E---BS-", false},
-      {2, 9, "E------", true},        {2, 10, "E------", false},
-      // Mouse pad, and the headset under both its codes.
-      {3, 0, "EMCPBSD", false},       {3, 1, "E---BS-", true},      {3, 2, "EMCPBS-", true},
-      {3, 4, "EMCPBS-", true},        {3, 3, "E-CPB--", true},      {3, 8, "E------", true},
-      {3, 5, "E------", false},       {3, 9, "E------", false},     {7, 0, "EMCPBSD", false},
-      {7, 8, "E------", true},        {4, 3, "E-CPB--", true},
-      // Kind 5 leaves the direction alone and has no same-mode.
-      {5, 0, "EMCPBSD", false},       {5, 2, "EMCPBSD", false},     {5, 1, "E-CPB-D", false},
-      {5, 4, "E---BSD", false},       {5, 6, "E-----D", false},
+// What every row of the rule table means, checked on every row.
+TEST(LightPanelRules, EveryRowKeepsTheEffectAreaAndTheColourGroupsTogether) {
+  for (int kind : kKindCodes) {
+    for (int mode = 0; mode <= kLastMode; ++mode) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " mode " + std::to_string(mode));
+      const PanelState s = panel_state(kind, mode);
+      const PanelGroups& g = s.enabled;
+      EXPECT_TRUE(g.effect) << "the mode list itself is never disabled";
+      EXPECT_EQ(g.colour_edits, g.palette) << "the palette and the edits set the same colour";
+      if (g.multicolour) {
+        EXPECT_TRUE(g.colour_edits) << "multicolour is a choice beside a colour";
+      }
+      if (!g.brightness) {
+        EXPECT_EQ(groups_of(g).substr(0, 6), "E-----") << "a mode without brightness lights nothing to adjust";
+        if (kind != 5) {
+          EXPECT_FALSE(g.direction) << "only the five-mode table leaves the direction alone";
+        }
+      }
+      if (!s.colour_layout_enabled) {
+        EXPECT_FALSE(g.multicolour || g.colour_edits || g.palette) << "no colour area, no colour";
+      }
+      const bool own_texts = s.first_direction_text != "light_set_right_to_left_text" ||
+                             s.second_direction_text != "light_set_left_to_right_text";
+      if (own_texts) {
+        EXPECT_TRUE(g.direction) << "direction texts of its own belong to a mode with a direction";
+      }
+      EXPECT_NE(s.first_direction_text, s.second_direction_text);
+      EXPECT_FALSE(same_mode_shown(kind, mode, false)) << "one device alone never shows same-mode";
+      EXPECT_EQ(same_mode_shown(kind, mode, true), s.sync);
+    }
+  }
+}
+
+// Same-mode is offered exactly where the button has something to copy: the
+// modes with a same-mode type of their kind.
+TEST(LightPanelRules, SameModeIsOfferedForTheModesThatHaveASameModeType) {
+  const std::pair<int, ProfileKind> kinds[] = {{kKeyboardKindCode, ProfileKind::keyboard},
+                                               {kMouseKindCode, ProfileKind::mouse},
+                                               {kMousePadKindCode, ProfileKind::mouse_pad},
+                                               {kHeadsetKindCode, ProfileKind::headset}};
+  for (const auto& [code, kind] : kinds) {
+    int offered = 0;
+    for (int mode = 0; mode <= kLastMode; ++mode) {
+      EXPECT_EQ(panel_state(code, mode).sync, SameModeTypeOf(kind, mode).has_value())
+          << "kind " << code << " mode " << mode;
+      offered += panel_state(code, mode).sync;
+    }
+    EXPECT_EQ(offered, 5) << "static, breathing, blink, colour cycle and off, once each";
+  }
+  EXPECT_FALSE(panel_state(5, 0).sync) << "the five-mode table has no same-mode";
+}
+
+// Modes named in one row of the table share the whole panel; a few of each
+// row's groups and its neighbours tell the rows apart.
+TEST(LightPanelRules, ModesOfOneRowShareThePanel) {
+  struct Row {
+    int kind;
+    std::vector<int> modes;
+    const char* groups;
   };
-  for (const RuleCase& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(c.kind) + " mode " + std::to_string(c.mode));
-    const PanelState s = panel_state(c.kind, c.mode);
-    EXPECT_EQ(groups_of(s.enabled), c.groups);
-    EXPECT_EQ(s.sync, c.sync);
-    EXPECT_EQ(same_mode_shown(c.kind, c.mode, true), c.sync);
-    EXPECT_FALSE(same_mode_shown(c.kind, c.mode, false)) << "one device alone never shows it";
+  const Row rows[] = {
+      {kKeyboardKindCode, {2, 23}, "EMCPBS-"},
+      {kKeyboardKindCode, {4, 5, 6, 7, 8, 11, 12, 25, 30}, "EMCPBS-"},
+      {kKeyboardKindCode, {9, 10}, "EMCPBSD"},
+      {kKeyboardKindCode, {13, 24}, "EMCPBSD"},
+      {kKeyboardKindCode, {15, 26}, "E---BS-"},
+      {kKeyboardKindCode, {0, 28, 31, 200}, "E------"},
+      {kMouseKindCode, {0, 5}, "EMCPBSD"},
+      {kMouseKindCode, {2, 4, 6}, "EMCPBS-"},
+      {kMouseKindCode, {7, 8}, "E---BS-"},
+      {kMouseKindCode, {10, 11, 200}, "E------"},
+      {5, {0, 2, 3}, "EMCPBSD"},
+      {5, {5, 6, 200}, "E-----D"},
+  };
+  const auto same = [](const PanelState& a, const PanelState& b) {
+    return a.enabled == b.enabled && a.speed_visible == b.speed_visible &&
+           a.colour_layout_enabled == b.colour_layout_enabled && a.custom_visible == b.custom_visible &&
+           a.zzcc_visible == b.zzcc_visible && a.audio_visible == b.audio_visible && a.colour_tab == b.colour_tab &&
+           a.first_direction_text == b.first_direction_text && a.second_direction_text == b.second_direction_text;
+  };
+  for (const Row& row : rows) {
+    const PanelState first = panel_state(row.kind, row.modes.front());
+    EXPECT_EQ(groups_of(first.enabled), row.groups) << "kind " << row.kind << " mode " << row.modes.front();
+    for (int mode : row.modes) {
+      EXPECT_TRUE(same(panel_state(row.kind, mode), first)) << "kind " << row.kind << " mode " << mode;
+    }
+  }
+  // The rows that differ from their neighbours in one group only.
+  EXPECT_EQ(groups_of(panel_state(kKeyboardKindCode, 1).enabled), "EMCPB--") << "static: no speed";
+  EXPECT_EQ(groups_of(panel_state(kKeyboardKindCode, 16).enabled), "EMCPB--");
+  EXPECT_EQ(groups_of(panel_state(kKeyboardKindCode, 19).enabled), "E-CPB--") << "custom keys: colours, no multicolour";
+  EXPECT_EQ(groups_of(panel_state(kKeyboardKindCode, 20).enabled), "E------") << "off";
+  EXPECT_EQ(groups_of(panel_state(kKeyboardKindCode, 22).enabled), "E---B--") << "screen colours: brightness only";
+  EXPECT_EQ(groups_of(panel_state(kMouseKindCode, 3).enabled), "E-CPB--");
+  EXPECT_EQ(groups_of(panel_state(kMouseKindCode, 9).enabled), "E------");
+  EXPECT_EQ(groups_of(panel_state(5, 1).enabled), "E-CPB-D") << "the five-mode table leaves the direction alone";
+  EXPECT_EQ(groups_of(panel_state(5, 4).enabled), "E---BSD");
+  EXPECT_EQ(groups_of(panel_state(0, 1).enabled), "E------") << "an unknown kind gets the all-off row";
+}
+
+// The pad and the headset (under both its codes) take the mouse's rows for
+// modes 0 to 4; their off mode 8 is the mouse's 9; every other mode is off.
+TEST(LightPanelRules, ThePadAndTheHeadsetFollowTheMouse) {
+  for (int kind : {kMousePadKindCode, 4, kHeadsetKindCode}) {
+    for (int mode = 0; mode <= kLastMode; ++mode) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " mode " + std::to_string(mode));
+      const PanelState s = panel_state(kind, mode);
+      if (mode <= 4) {
+        const PanelState mouse = panel_state(kMouseKindCode, mode);
+        EXPECT_EQ(s.enabled, mouse.enabled);
+        EXPECT_EQ(s.sync, mouse.sync);
+      } else if (mode == 8) {
+        EXPECT_EQ(s.enabled, panel_state(kMouseKindCode, 9).enabled);
+        EXPECT_TRUE(s.sync);
+      } else {
+        EXPECT_EQ(groups_of(s.enabled), "E------");
+        EXPECT_FALSE(s.sync);
+      }
+    }
   }
 }
 

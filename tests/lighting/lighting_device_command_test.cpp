@@ -17,7 +17,7 @@ using test::CtlRun;
 struct Demo {
   test::ScratchHome home;
   std::ostringstream sink;
-  Context ctx = make_context(true, sink, sink);
+  Context ctx = test::demo_context(sink, sink);
   // The demo plugs the keyboard (0), the mouse (1) and the pad (2) in this order.
   SimDeviceId device(int plugged, SimLinkKind link) const { return ctx.sim->device_of(ctx.sim->locator(plugged, link)); }
 

@@ -16,7 +16,10 @@ namespace {
 
 using lighting::music::AudioCapture;
 
-// Plays a fixed number of packets from its own thread, like a real capture.
+// Plays a fixed number of packets from its own thread, like a real capture,
+// and has sent them all when start() returns: the watch then finds every
+// band set already posted and the silence after them at once, with no time
+// passing.
 struct ScriptedCapture : AudioCapture {
   ScriptedCapture(bool can_start, int packets) : can_start(can_start), packets(packets) {}
   ~ScriptedCapture() override { stop(); }
@@ -27,6 +30,7 @@ struct ScriptedCapture : AudioCapture {
       for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(2 * std::numbers::pi * 50 * static_cast<double>(i) / 1024));
       for (int i = 0; i < packets; ++i) p(i % 2 ? std::span<const int16_t>() : std::span<const int16_t>(tone));
     });
+    thread.join();
     return true;
   }
   void stop() override {
@@ -59,7 +63,7 @@ TEST(MusicWatch, PrintsTheAskedNumberOfLinesOrSaysWhatWentWrong) {
                         Case{true, 3, 2, 1, kExitNoAnswer, "nothing came from the sound server"}}) {
     MusicWatchArgs args;
     args.count = c.count;
-    args.wait_ms = 200;  // the scripted capture has sent all it will by then
+    args.wait_ms = 0;  // the scripted capture sent all it will before the watch waits
     std::ostringstream out, err;
     const int rc = run_music_watch(args, out, err, [&](const std::string&) {
       return std::make_unique<ScriptedCapture>(c.can_start, c.packets);

@@ -12,6 +12,7 @@
 #include "profile/device_lists.h"
 #include "profile/json_file.h"
 #include "sim/sim_firmware.h"
+#include "sim_fault_table.h"
 
 namespace corvane::lighting {
 namespace {
@@ -47,6 +48,19 @@ struct ThreeDevices : test::DiscoveryRig {
   std::vector<uint8_t> lighting_bytes(const Plugged& p) const {
     const std::vector<uint8_t> memory = sim.region(p.id, SimRegion::config);
     return {memory.begin() + 1, memory.begin() + 9};
+  }
+  // Device `d` in the order of the copy's writes: keyboard, mouse, pad.
+  const Plugged& plugged(size_t d) const { return d == 0 ? kb_sim : d == 1 ? mouse_sim : pad_sim; }
+  CTarnUSBDevice* usb(size_t d) const {
+    return d == 0 ? static_cast<CTarnUSBDevice*>(kb) : d == 1 ? static_cast<CTarnUSBDevice*>(ms) : pad;
+  }
+  LitDevice& lit(size_t d) const {
+    return d == 0 ? static_cast<LitDevice&>(*kb) : d == 1 ? static_cast<LitDevice&>(*ms) : static_cast<LitDevice&>(*pad);
+  }
+  // Device `d`'s settings memory (the keyboard's without its clock).
+  std::vector<uint8_t> block(size_t d) const {
+    std::vector<uint8_t> memory = sim.region(plugged(d).id, SimRegion::config);
+    return d == 0 ? test::without_keyboard_clock(std::move(memory)) : memory;
   }
   static Json::Value saved_light(LitDevice& d) {
     return JsonFile::Read(d.profile().ProfilePath())["Device"][0]["LightInfo"];
@@ -184,33 +198,63 @@ TEST(SameModeCopy, ModesWithoutASameModeTypeChangeNothing) {
   }
 }
 
+// Every fault of the table at every frame of each device's write in turn: the
+// device's failure is the copy's result and never success; it holds its old
+// block, the new one, or the new chunks it took and the old bytes after them;
+// its profile was saved before the write; the other two are still written;
+// after an unplug not one more frame is tried.
 TEST(SameModeCopy, AFaultAtAnyFrameOfOneDeviceIsReportedAndTheOthersAreStillWritten) {
-  const SimFault kinds[] = {
-      {.kind = SimFault::Kind::no_reply},
-      {.kind = SimFault::Kind::status, .status = 0xFF},
-      {.kind = SimFault::Kind::status, .status = 0xFE},
-      {.kind = SimFault::Kind::unplug},
-      {.kind = SimFault::Kind::write_failure},
-  };
-  for (const SimFault& kind : kinds) {
-    for (int frame = 1; frame <= 3; ++frame) {
-      SCOPED_TRACE("fault " + std::to_string(static_cast<int>(kind.kind)) + " frame " + std::to_string(frame));
-      ThreeDevices rig;
-      rig.set(*rig.kb, {.mode = 2, .brightness = 3, .red = 200});
-      SimFault f = kind;
-      f.frame = frame;
-      rig.sim.add_fault(rig.mouse_sim.locator, f);
-      const std::optional<SameModeOutcome> out = copy_all(rig, *rig.kb);
-      ASSERT_TRUE(out);
-      EXPECT_NE(out->result, result::kSuccess);
-      ASSERT_EQ(out->writes.size(), 3u);
-      EXPECT_EQ(out->writes[1].first, rig.ms);
-      EXPECT_EQ(out->result, out->writes[1].second) << "the mouse's failure is the copy's result";
-      EXPECT_EQ(out->writes[0].second, result::kSuccess);
-      EXPECT_EQ(out->writes[2].second, result::kSuccess);
-      EXPECT_EQ(rig.lighting_bytes(rig.pad_sim)[5], 200) << "the pad after the mouse still got the colour";
-      EXPECT_EQ(rig.lighting_bytes(rig.kb_sim)[5], 200);
-      EXPECT_EQ(ThreeDevices::saved_light(*rig.ms)["SelectItem"].asInt(), 2) << "the profile is saved before the write";
+  const LightInfoRecord copied{.mode = 2, .brightness = 3, .red = 200};
+  // Each device's write of the copy in a clean run: its frames and its block.
+  std::vector<size_t> frames(3);
+  std::vector<std::vector<uint8_t>> written(3);
+  std::vector<Json::Value> saved(3);
+  {
+    ThreeDevices clean;
+    clean.set(*clean.kb, copied);
+    const std::optional<SameModeOutcome> out = copy_all(clean, *clean.kb);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->result, result::kSuccess);
+    for (size_t d = 0; d < 3; ++d) {
+      frames[d] = test::frames_attempted(clean.sim, clean.plugged(d).locator);
+      ASSERT_GE(frames[d], 3u) << "begin, the block, end";
+      written[d] = clean.block(d);
+      saved[d] = ThreeDevices::saved_light(clean.lit(d));
+    }
+  }
+  for (size_t d = 0; d < 3; ++d) {
+    for (int frame = 1; frame <= static_cast<int>(frames[d]); ++frame) {
+      for (const test::FaultRow& row : test::fault_table(frame)) {
+        SCOPED_TRACE(test::fault_trace(row, frame) + " of device " + std::to_string(d));
+        ThreeDevices rig;
+        rig.set(*rig.kb, copied);
+        const std::vector<uint8_t> before = rig.block(d);
+        rig.sim.add_fault(rig.plugged(d).locator, row.fault);
+        const std::optional<SameModeOutcome> out = copy_all(rig, *rig.kb);
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->writes.size(), 3u);
+        const auto result_of = [&](size_t which) {
+          for (const auto& [device, r] : out->writes)
+            if (device == rig.usb(which)) return r;
+          ADD_FAILURE() << "device " << which << " was not written";
+          return result::kSuccess;
+        };
+        EXPECT_EQ(result_of(d) == result::kSuccess, !row.fails);
+        EXPECT_EQ(out->result, result_of(d)) << "the failure is the copy's result";
+        EXPECT_TRUE(test::new_then_old(rig.block(d), before, written[d]));
+        if (!row.fails) {
+          EXPECT_EQ(rig.block(d), written[d]);
+        }
+        for (size_t other = 0; other < 3; ++other) {
+          if (other == d) continue;
+          EXPECT_EQ(result_of(other), result::kSuccess) << "device " << other;
+          EXPECT_EQ(rig.block(other), written[other]) << "device " << other << " still got the copy";
+        }
+        EXPECT_EQ(ThreeDevices::saved_light(rig.lit(d)), saved[d]) << "the profile is saved before the write";
+        if (row.unplugs()) {
+          EXPECT_EQ(test::frames_attempted(rig.sim, rig.plugged(d).locator), static_cast<size_t>(frame));
+        }
+      }
     }
   }
 }

@@ -2,6 +2,9 @@
 // macro folder, imports of anything.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "macro/macro_names.h"
@@ -126,8 +129,22 @@ TEST(MacroStore, ImportsAndTheListLimit) {
   EXPECT_EQ(store.Add().message, macro_text::list_full);
   EXPECT_EQ(store.Import(scratch / "Fire.mac").message, macro_text::list_full);
   EXPECT_EQ(store.count(), kMaxMacros);
+  // The folder holds the list and the entries' own files, nothing else (an
+  // added macro gets its file with its first events); the imported Guid
+  // "../y" named no file beside the folder.
+  std::set<std::string> named{std::string(kMacroListFileName)};
+  for (size_t i = 0; i < store.count(); ++i) {
+    const std::optional<std::filesystem::path> file = store.file_of(i);
+    ASSERT_TRUE(file) << i;
+    EXPECT_EQ(file->parent_path(), folder) << i;
+    named.insert(file->filename().string());
+  }
+  EXPECT_EQ(named.size(), kMaxMacros + 1) << "every entry has a file name of its own";
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    EXPECT_EQ(entry.path().parent_path(), folder);
+    EXPECT_TRUE(named.count(entry.path().filename().string())) << "a file no entry names: " << entry.path();
+  for (size_t imported = 0; imported < 3; ++imported)
+    EXPECT_TRUE(std::filesystem::exists(*store.file_of(imported))) << "import " << imported << " has its file";
+  EXPECT_FALSE(std::filesystem::exists(scratch / "y.mac"));
 }
 
 }  // namespace

@@ -107,6 +107,12 @@ TEST(MacroUpload, EveryFailingFrameIsReported) {
       if (r == 0) {
         EXPECT_EQ(memory_prefix(rig, image.size()), image);
       }
+      // The chunks the keyboard took hold the new image, the rest what was there.
+      EXPECT_TRUE(test::new_then_old(memory_prefix(rig, image.size()), before, image));
+      if (row.unplugs()) {
+        EXPECT_EQ(test::frames_attempted(rig.sim, rig.locator), static_cast<size_t>(frame))
+            << "nothing is sent after an unplug";
+      }
       if (!row.fails) continue;
       if (frame == 1) {
         EXPECT_EQ(memory_prefix(rig, image.size()), before) << "without the capacity nothing is sent";

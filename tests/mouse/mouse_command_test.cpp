@@ -20,7 +20,7 @@ using test::CtlRun;
 struct Demo {
   test::ScratchHome home;
   std::ostringstream sink;
-  Context ctx = make_context(true, sink, sink);
+  Context ctx = test::demo_context(sink, sink);
   SimDeviceId mouse() const { return ctx.sim->device_of(ctx.sim->locator(1, SimLinkKind::receiver)); }
 
   CtlRun ctl(std::vector<std::string> words) {

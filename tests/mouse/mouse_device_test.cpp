@@ -151,15 +151,17 @@ TEST(MouseDevice, WriteFaultsAtEveryFrameAreNeverSuccess) {
         rig.sim.add_fault(rig.locator, row.fault);
         const int r = rig.mouse_device->SelectDpiStage(2);
         EXPECT_EQ(r == result::kSuccess, !row.fails);
-        // Every byte is the old one or the new one, never anything a fault made up.
+        // The chunks the mouse took hold the new bytes, the rest the old ones.
         const std::vector<uint8_t> after = rig.config();
-        for (size_t i = 0; i < after.size(); ++i)
-          EXPECT_TRUE(after[i] == before[i] || after[i] == written[i]) << "byte " << i;
+        EXPECT_TRUE(test::new_then_old(after, before, written));
         if (!row.fails) {
           EXPECT_EQ(after, written);
         }
+        EXPECT_EQ(rig.block()["DPIStages"]["StageActive"].asInt(), 2) << "the profile is saved before the write";
+        EXPECT_EQ(rig.mouse_device->active_stage(), 2) << "the page shows the profile";
         if (row.unplugs()) {
-          EXPECT_EQ(static_cast<int>(rig.commands().size()), frame - 1) << "nothing after an unplug";
+          EXPECT_EQ(test::frames_attempted(rig.sim, rig.locator), static_cast<size_t>(frame))
+              << "nothing is sent after an unplug";
         }
       }
     }

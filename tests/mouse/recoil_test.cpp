@@ -79,10 +79,14 @@ TEST(RecoilEditor, SaveImportExportReset) {
   const std::filesystem::path exported = e.home.path / "gun.shoot";
   ASSERT_TRUE(e.editor.ExportGun(exported));
   e.editor.SelectGun(3);
+  const RecoilBullet shown_before = e.editor.Shown();
+  ASSERT_NE(shown_before, (RecoilBullet{true, 12, true, 3, 80})) << "an import of the exported gun would show";
+  const Json::Value gun_before = JsonFile::Read(e.editor.GunFile(3));
   { std::ofstream(e.home.path / "junk.shoot") << "[1, 2]"; }
   EXPECT_FALSE(e.editor.ImportGun(e.home.path / "junk.shoot"));
   EXPECT_FALSE(e.editor.ImportGun(e.home.path / "missing.shoot"));
-  EXPECT_NE(e.editor.Shown(), (RecoilBullet{true, 12, true, 3, 80})) << "refused imports change nothing";
+  EXPECT_EQ(e.editor.Shown(), shown_before) << "refused imports change nothing";
+  EXPECT_EQ(JsonFile::Read(e.editor.GunFile(3)), gun_before);
   ASSERT_TRUE(e.editor.ImportGun(exported));
   EXPECT_EQ(e.editor.Shown(), (RecoilBullet{true, 12, true, 3, 80}));
 
@@ -175,11 +179,18 @@ TEST(RecoilUpload, TooLargeOrAsleepSendsNothingAndFaultsAreNeverSuccess) {
     for (const test::FaultRow& row : test::fault_table(frame)) {
       SCOPED_TRACE(test::fault_trace(row, frame));
       test::SimRig rig(sim_mouse_spec());
+      const std::vector<uint8_t> before = rig.sim.region(rig.device, SimRegion::recoil);
       rig.sim.add_fault(rig.locator, row.fault);
       const int r = UploadRecoil(rig.link, small);
       EXPECT_EQ(r == result::kSuccess, !row.fails);
       if (r == result::kSuccess) {
         EXPECT_EQ(rig.sim.region(rig.device, SimRegion::recoil), uploaded);
+      }
+      // The chunks the mouse took hold the new image, the rest what was there.
+      EXPECT_TRUE(test::new_then_old(rig.sim.region(rig.device, SimRegion::recoil), before, uploaded));
+      if (row.unplugs()) {
+        EXPECT_EQ(test::frames_attempted(rig.sim, rig.locator), static_cast<size_t>(frame))
+            << "nothing is sent after an unplug";
       }
       // The session is closed whatever failed in it, unless the mouse is gone.
       const std::vector<SimReport> sent = rig.frames();

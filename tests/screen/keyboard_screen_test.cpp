@@ -149,8 +149,8 @@ TEST(KeyboardScreen, UploadChecks) {
   EXPECT_EQ(s.upload_all_frames(false, {}, {}).result, screen_result::kNeedsConfirmation);
   EXPECT_STREQ(s.upload_all_frames(false, {}, {}).message, "message_wait_text");
   s.set_screen_mode(0);
-  EXPECT_NE(s.upload_all_frames(false, {}, {}).result, screen_result::kNeedsConfirmation)
-      << "mode 0 asks nothing";
+  EXPECT_EQ(s.upload_all_frames(false, {}, {}).result, screen_result::kStarted)
+      << "mode 0 asks nothing: the upload starts";
   s.cancel_upload();
   s.wait_for_upload();
 }

@@ -21,7 +21,8 @@ using test::CtlRun;
 struct DemoScreen {
   testing::ScratchFolder home;
   std::ostringstream sink;
-  Context ctx = cli::make_context(true, sink, sink);
+  std::shared_ptr<VirtualSimClock> clock = std::make_shared<VirtualSimClock>();
+  Context ctx = test::demo_context(sink, sink, clock);
   SimDeviceId keyboard() const { return ctx.sim->device_of(ctx.sim->locator(0, SimLinkKind::cable)); }
 
   CtlRun ctl(std::vector<std::string> words) {
@@ -49,8 +50,11 @@ TEST(ScreenCommand, ImportListExportAndUpload) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(demo.home / "out" / "frame-2.png"));
 
+  const auto spent_before = demo.clock->spent_total();
   run = demo.ctl({"screen", "upload", "--frame", "0"});
   ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_GE(demo.clock->spent_total() - spent_before, std::chrono::milliseconds(500))
+      << "the pause after the first chunk is spent on the simulator's clock, not slept";
   EXPECT_NE(run.out.find("uploading 1 frame: 100%"), std::string::npos);
   const std::vector<uint8_t> memory = demo.ctx.sim->region(demo.keyboard(), SimRegion::screen);
   EXPECT_EQ(memory[0], 0xF8) << "red, high byte first";

@@ -2,6 +2,10 @@
 // takes, what lands in memory, progress, cancel, and every fault at every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "device/commands.h"
 #include "device/config_sequence.h"
 #include "device/result_codes.h"
@@ -10,6 +14,7 @@
 #include "platform/manual_loop.h"
 #include "screen/screen_upload.h"
 #include "screen/upload_data.h"
+#include "sim/sim_firmware.h"
 
 namespace corvane {
 namespace {
@@ -70,18 +75,61 @@ TEST(ScreenUpload, OneFrameIsOneFrameOfChunks) {
   EXPECT_EQ(rig.frames()[1][8 + 34], 1);
 }
 
-// Every fault at each step of the sequence: the result is the fault's code,
-// never success, and the end command still goes out unless the keyboard took
-// no more frames.
-TEST(ScreenUpload, FaultsAtEveryStepAreReported) {
+// A keyboard with room for one frame: the sweep below builds thousands.
+SimDeviceSpec one_frame_keyboard() {
+  SimDeviceSpec spec = sim_keyboard_spec();
+  spec.screen_memory_size = 65536;
+  return spec;
+}
+
+// The first `n` bytes of a region, read in place.
+std::vector<uint8_t> region_prefix(SimRig& rig, SimRegion region, size_t n) {
+  std::vector<uint8_t> out;
+  rig.sim.with_firmware(rig.device, [&](SimFirmware& fw) {
+    const std::span<const uint8_t> r = fw.region(region);
+    out.assign(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min(n, r.size())));
+  });
+  return out;
+}
+
+// What the code sending a frame of the upload can tell apart: its command,
+// its length, how far its offset moved from the frame before, and whether a
+// pause follows it. Frames of one step go through the same code with the same
+// inputs but their offset.
+struct UploadStep {
+  uint8_t command;
+  uint8_t length;
+  int64_t offset_moved;
+  bool pause_after;
+  bool operator==(const UploadStep&) const = default;
+};
+
+// The steps of a clean run, one per frame.
+std::vector<UploadStep> upload_steps(const std::vector<SimReport>& frames, const std::vector<size_t>& pauses_after) {
+  std::vector<UploadStep> steps;
+  int64_t offset = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const auto at = static_cast<int64_t>(SimRig::offset24(frames[i]));
+    steps.push_back({frames[i][3], frames[i][4], at - offset,
+                     std::find(pauses_after.begin(), pauses_after.end(), i + 1) != pauses_after.end()});
+    offset = at;
+  }
+  return steps;
+}
+
+// Every fault of the table at the frames that cover every step of a one-frame
+// upload: the first, second and last frame of each run of one step (so every
+// step, and every change from one step to the next, is met). The frames of a
+// run differ in their offset only, which the memory check below follows; the
+// test proves the runs from a clean run rather than naming frames, so a new
+// kind of step is swept as soon as the upload has one.
+// Each row: the result is the fault's code and never success for a failure;
+// the screen memory holds its old frame, or once erased the chunks that
+// arrived and erased bytes after them; the settings block is old or new; the end command still goes out
+// unless the keyboard took no more frames, and after an unplug not one more
+// frame is tried.
+TEST(ScreenUpload, EveryFaultAtEveryStepIsReported) {
   using K = SimFault::Kind;
-  struct Step {
-    const char* name;
-    int frame;  // 1 begin, 2 block, 3 prepare, 4.. data, last: end
-  };
-  const int end_frame = 3 + static_cast<int>(kChunksPerFrame) + 1;
-  const Step steps[] = {{"begin", 1}, {"block", 2}, {"prepare", 3}, {"first chunk", 4},
-                        {"middle chunk", 600}, {"last chunk", end_frame - 1}, {"end", end_frame}};
   const auto result_of = [](const test::FaultRow& row) {
     switch (row.fault.kind) {
       case K::status:
@@ -95,19 +143,63 @@ TEST(ScreenUpload, FaultsAtEveryStepAreReported) {
         return result::kNoReply;
     }
   };
-  for (const Step& step : steps) {
-    for (const test::FaultRow& row : test::fault_table(step.frame)) {
-      SCOPED_TRACE(std::string(row.name) + " at " + step.name);
-      SimRig rig;
+  const ScreenUploadJob job = job_of({solid({9, 9, 9})});
+  std::vector<UploadStep> steps;
+  std::vector<uint8_t> screen_written, block_written;
+  const std::vector<uint8_t> erased(65536, 0xFF);
+  {
+    SimRig clean(one_frame_keyboard());
+    std::vector<size_t> pauses_after;
+    clean.link.set_pause([&](std::chrono::milliseconds) { pauses_after.push_back(clean.frames().size()); });
+    ASSERT_EQ(run_screen_upload(clean.link, job, {}, {}), 1);
+    steps = upload_steps(clean.frames(), pauses_after);
+    ASSERT_EQ(steps.size(), 3 + kChunksPerFrame + 1);
+    screen_written = region_prefix(clean, SimRegion::screen, 65536);
+    block_written = region_prefix(clean, SimRegion::config, job.settings_block.size());
+  }
+  // The frames to sweep (1-based): the first, second and last of each run.
+  std::vector<int> sample;
+  size_t runs = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const bool first = i == 0 || !(steps[i] == steps[i - 1]);
+    const bool second = i >= 1 && (i == 1 || !(steps[i - 1] == steps[i - 2])) && steps[i] == steps[i - 1];
+    const bool last = i + 1 == steps.size() || !(steps[i] == steps[i + 1]);
+    runs += first;
+    if (first || second || last) sample.push_back(static_cast<int>(i + 1));
+  }
+  // Begin, block, prepare, the first chunk with the erase pause after it, the
+  // full chunks, the short last one, end: one run of many frames, the rest
+  // single frames.
+  EXPECT_EQ(runs, 7u);
+  EXPECT_EQ(sample.size(), 9u) << "every frame but the middle of the one long run";
+  for (int frame : sample) {
+    for (const test::FaultRow& row : test::fault_table(frame)) {
+      SCOPED_TRACE(test::fault_trace(row, frame));
+      SimRig rig(one_frame_keyboard());
+      const std::vector<uint8_t> screen_before = region_prefix(rig, SimRegion::screen, 65536);
+      const std::vector<uint8_t> block_before = region_prefix(rig, SimRegion::config, job.settings_block.size());
+      ASSERT_NE(screen_before, screen_written);
       rig.sim.add_fault(rig.locator, row.fault);
-      const int r = run_screen_upload(rig.link, job_of({solid({9, 9, 9})}), {}, {});
+      const int r = run_screen_upload(rig.link, job, {}, {});
       EXPECT_EQ(r, result_of(row));
-      const auto frames = rig.frames();
+      // The prepare command erases the memory (flash reads 0xFF): before it
+      // the old frame stays, after it the chunks that arrived and erased bytes.
+      const std::vector<uint8_t> screen = region_prefix(rig, SimRegion::screen, 65536);
+      if (screen != screen_before) {
+        EXPECT_TRUE(test::new_then_old(screen, erased, screen_written));
+      }
+      const std::vector<uint8_t> block = region_prefix(rig, SimRegion::config, job.settings_block.size());
+      EXPECT_TRUE(block == block_before || block == block_written);
+      if (!row.fails) {
+        EXPECT_EQ(screen, screen_written);
+      }
       if (row.unplugs() || row.fault.kind == K::write_failure) {
-        EXPECT_EQ(frames.size(), static_cast<size_t>(step.frame - 1)) << "nothing follows a frame the keyboard did not take";
+        EXPECT_EQ(test::frames_attempted(rig.sim, rig.locator), static_cast<size_t>(frame))
+            << "nothing follows a frame the keyboard did not take";
       } else {
-        ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(frames.back()[3], 0x02) << "the end command still went out";
+        const auto sent = rig.frames();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back()[3], 0x02) << "the end command still went out";
       }
     }
   }
@@ -211,8 +303,9 @@ TEST(ScreenUploader, UnplugEndsTheUploadWithAClearResult) {
   ASSERT_TRUE(rig.start(job_of({solid({1, 1, 1})})));
   rig.finish();
   ASSERT_EQ(rig.results.size(), 1u);
+  EXPECT_EQ(rig.results[0], result::kWriteFailed);
   EXPECT_STREQ(upload_outcome_text(rig.results[0], false), "upload_unplug_text");
-  EXPECT_LT(rig.frames().size(), 300u + 2);
+  EXPECT_EQ(test::frames_attempted(rig.sim, rig.locator), 300u) << "not one frame is tried after the unplug";
 }
 
 TEST(ScreenUploader, OneUploadAtATimeAndNothingAfterItIsGone) {

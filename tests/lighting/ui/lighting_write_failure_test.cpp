@@ -1,7 +1,7 @@
 // Lighting writes a device does not take, from the keyboard's and the pad's
 // lighting tab, a same-mode copy and a game event: the user is asked whether
-// to write again; "no" leaves the page, the profile and the device object
-// with the lighting the device kept, "yes" writes it again.
+// to write again; "no" puts the page, the profile, the device object and the
+// device back to the lighting the device had, "yes" writes it again.
 #include <QApplication>
 #include <QComboBox>
 
@@ -11,6 +11,7 @@
 #include "device/device_kinds.h"
 #include "lighting/lit_device.h"
 #include "profile/json_file.h"
+#include "sim_fault_table.h"
 #include "ui/device_page_ui.h"
 #include "ui/lighting/light_control_ui.h"
 #include "ui/text_resource.h"
@@ -41,8 +42,11 @@ class LightingWriteFailureTest : public ::testing::Test {
     combo(kind)->setCurrentIndex(position);
     QApplication::processEvents();
   }
+  // The settings memory; a keyboard's without its clock, which every write
+  // (the undo's write back included) sets anew.
   std::vector<uint8_t> config(size_t kind) const {
-    return rig.sim.region(rig.sim.device_of(locators.at(kind)), SimRegion::config);
+    std::vector<uint8_t> memory = rig.sim.region(rig.sim.device_of(locators.at(kind)), SimRegion::config);
+    return kind == kKeyboardKind ? test::without_keyboard_clock(std::move(memory)) : memory;
   }
   int saved_mode(size_t kind) const {
     return JsonFile::Read(device(kind)->profile().ProfilePath())["Device"][0]["LightInfo"]["SelectItem"].asInt();

@@ -265,10 +265,12 @@ TEST_F(MousePageTest, ASleepingMousesProfileSwitchIsSaidOnceWhenItsWritesEnd) {
 TEST_F(MousePageTest, ButtonsAreAssignedWithTheKeyPanelAndTheLastLeftClickIsKept) {
   plug(SimLinkKind::cable);
   click(QStringLiteral("key_Op_tab"));
+  const int selected_before = mouse->device().selected_button();
+  ASSERT_NE(selected_before, 0);
   DialogAnswerer answer(true);
   click(QStringLiteral("key_0"));
   ASSERT_EQ(answer.texts.size(), 1);
-  EXPECT_NE(mouse->device().selected_button(), 0);
+  EXPECT_EQ(mouse->device().selected_button(), selected_before) << "the last left click is not taken away";
 
   click(QStringLiteral("key_3"));
   EXPECT_EQ(mouse->device().selected_button(), 3);

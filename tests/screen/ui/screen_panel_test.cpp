@@ -30,6 +30,7 @@
 #include "ui/screen/screen_editor_ui.h"
 #include "ui/screen/screen_panel_ui.h"
 #include "ui/text_resource.h"
+#include "sim_fault_table.h"
 #include "test_paths.h"
 
 namespace corvane {
@@ -145,14 +146,18 @@ TEST_F(ScreenPanelTest, ImportEditSaveUpload) {
   EXPECT_EQ(config[33], 2);
   EXPECT_EQ(config[34], 1);
   EXPECT_EQ(config[43] | config[44] << 8, 60);
+  EXPECT_GE(rig.clock->spent_total(), std::chrono::milliseconds(500))
+      << "the keyboard's erase pause after the first chunk is spent on the rig's clock, not slept";
 }
 
 TEST_F(ScreenPanelTest, UnplugDuringUploadEndsItWithAMessage) {
   DialogAnswerer answers(true);
+  const size_t sent_before = test::frames_attempted(rig.sim, locator);
   rig.sim.add_fault(locator, {.kind = SimFault::Kind::unplug, .frame = 200});
   click("uploading_option");
   click("uploading_frame_btn");
   finish_upload();
+  EXPECT_EQ(test::frames_attempted(rig.sim, locator) - sent_before, 200u) << "not one frame is tried after the unplug";
   ASSERT_FALSE(answers.texts.isEmpty());
   EXPECT_EQ(answers.texts.back(), tr_key(QStringLiteral("upload_unplug_text")));
   EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("uploading_frame_btn"))->isEnabled()) << "ready for the next try";
