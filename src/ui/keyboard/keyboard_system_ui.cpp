@@ -35,11 +35,13 @@ QSlider* slider(const char* name, int max, QWidget* parent) {
 // "54 ms": what a debounce step stands for.
 QString shake_time_text(int step) { return QString::fromStdString(key_shake_label(step)); }
 
-// The repeat rate's steps 0..31 run from about 2.5 to 30 repeats a second,
-// as the desktop's keyboard speed does.
+// The repeat rate is a step of the slider: it is kept in the profile only
+// (neither the keyboard's block nor the desktop takes it), so no rate in
+// repeats a second is claimed for it.
 QString repeat_rate_text(int step) {
-  const double per_second = 2.5 + step * (30.0 - 2.5) / kRepeatSliderMax;
-  return tr_key(QStringLiteral("repeat_rate_value_text")).replace(QLatin1String("%s"), QString::number(per_second, 'f', 1));
+  return tr_key(QStringLiteral("repeat_rate_value_text"))
+      .replace(QLatin1String("%s"), QString::number(step))
+      .replace(QLatin1String("%d"), QString::number(kRepeatSliderMax));
 }
 
 // A box at least as wide as its hint in the font and style it is shown
@@ -129,6 +131,8 @@ CKeyboardSystemUI::CKeyboardSystemUI(QWidget* parent) : QWidget(parent) {
   });
 
   repeat_slider_ = slider("repeat_rate_slider", kRepeatSliderMax, this);
+  repeat_slider_->setProperty("toolTipKey", QStringLiteral("repeat_rate_tip"));
+  repeat_slider_->setToolTip(key_text("repeat_rate_tip"));
   repeat_value_ = new QLabel(this);
   repeat_value_->setObjectName(QStringLiteral("repeat_rate_value"));
   repeat_value_->setProperty("role", QStringLiteral("value"));
