@@ -14,6 +14,7 @@
 #include "ui/key_lights_ui.h"
 #include "ui/mp_device_power_ui.h"
 #include "ui/text_resource.h"
+#include "ui/vertical_scroll_area.h"
 
 namespace corvane {
 
@@ -32,11 +33,7 @@ void CDevicePageUI::bind() {
   auto* lighting = findChild<QWidget*>(QStringLiteral("lighting_panel"));
   auto* stack = lighting != nullptr ? qobject_cast<QStackedWidget*>(lighting->parentWidget()) : nullptr;
   if (stack != nullptr) {
-    auto* scroll = new QScrollArea(stack);
-    scroll->setObjectName(QStringLiteral("lighting_panel_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = vertical_scroll_area(QStringLiteral("lighting_panel_scroll"), stack);
     stack->insertWidget(stack->indexOf(lighting), scroll);
     scroll->setWidget(lighting);
   }

@@ -17,6 +17,7 @@
 #include "ui/keyboard/keyboard_system_ui.h"
 #include "ui/keyboard/keyboard_texts.h"
 #include "ui/macro/macro_control_ui.h"
+#include "ui/vertical_scroll_area.h"
 
 namespace corvane {
 namespace {
@@ -84,11 +85,7 @@ CKeyboardPageUI::CKeyboardPageUI(CDevicePageUI* page, CTarnKeyboardDevice& devic
 void CKeyboardPageUI::build_key_tab(QWidget* panel) {
   // The grid keeps every row of keys whole; when the assignment panel below
   // it needs more height than the window leaves, the tab scrolls up and down.
-  auto* scroll = new QScrollArea(panel);
-  scroll->setObjectName(QStringLiteral("keys_panel_scroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* scroll = vertical_scroll_area(QStringLiteral("keys_panel_scroll"), panel);
   auto* content = new QWidget(scroll);
   auto* layout = new QVBoxLayout(content);
   layout->setSizeConstraint(QLayout::SetMinimumSize);

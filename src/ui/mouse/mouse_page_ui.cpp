@@ -35,6 +35,7 @@
 #include "ui/mouse/mouse_drawing_ui.h"
 #include "ui/mouse/shoot_control_ui.h"
 #include "ui/text_resource.h"
+#include "ui/vertical_scroll_area.h"
 
 namespace corvane {
 namespace {
@@ -220,11 +221,7 @@ void CMousePageUI::build_pointer_tab(QWidget* panel) {
 void CMousePageUI::build_key_tab(QWidget* panel) {
   // The drawing, the button list and the assignment panel are taller than
   // a small window leaves the tab: it scrolls up and down.
-  auto* scroll = new QScrollArea(panel);
-  scroll->setObjectName(QStringLiteral("keys_panel_scroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* scroll = vertical_scroll_area(QStringLiteral("keys_panel_scroll"), panel);
   auto* content = new QWidget(scroll);
   auto* layout = new QVBoxLayout(content);
   layout->setSizeConstraint(QLayout::SetMinimumSize);
